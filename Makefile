@@ -1,0 +1,50 @@
+# make play: install what is missing, build, open the game.
+# make test: install what is missing, build, check formatting, pass every test (also under
+#            AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc)
+PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libpng-dev zlib1g-dev pkg-config clang-format
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: all print-packages deps build play test unit-test sanitize-test check-format format bench clean
+
+all: build
+
+print-packages:
+	@echo $(PACKAGES)
+
+deps:
+	@tools/install-deps.sh $(PACKAGES)
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/quinzelot
+
+test: check-format unit-test sanitize-test
+
+unit-test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize-test: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_COMPILER=clang++ -DQUINZELOT_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+check-format: deps
+	@tools/check-format.sh
+
+format: deps
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+bench: build
+	./$(BUILD)/bench/quinzelot_bench
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "services/machine.h"
+
+namespace quinzelot {
+
+// The registers loaded before a software interrupt and stored after it.
+struct RegisterBlock {
+    std::int16_t ax = 0;
+    std::int16_t bx = 0;
+    std::int16_t cx = 0;
+    std::int16_t dx = 0;
+    std::int16_t bp = 0;
+    std::int16_t si = 0;
+    std::int16_t di = 0;
+    std::int16_t flags = 0;
+    friend bool operator==(const RegisterBlock&, const RegisterBlock&) = default;
+};
+
+// The gate to software interrupts; interrupt 33h is the pointer service (functions 0 and 3).
+class Interrupts {
+  public:
+    explicit Interrupts(Machine& machine);
+
+    // Raises interrupt `number` with `in_regs` and stores the result in `out_regs` (which may be
+    // the same record). A number outside 0..255 becomes -1 and nothing else happens.
+    void call_interrupt(std::int16_t& number, const RegisterBlock& in_regs,
+                        RegisterBlock& out_regs);
+
+  private:
+    Machine& m_machine;
+};
+
+}  // namespace quinzelot
