@@ -1,0 +1,65 @@
+#include "platform/frame_image.h"
+
+#include "platform/font8x8.h"
+
+namespace quinzelot {
+namespace {
+
+constexpr int kCellPixels = 8;
+
+void render_pixels(const Display& display, FrameImage& out) {
+    out.width = kPixelWidth;
+    out.height = kPixelHeight;
+    out.pixels.resize(static_cast<std::size_t>(kPixelWidth * kPixelHeight));
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = kPalette[display.pixels[i] & 15];
+    }
+}
+
+// Which glyph rows the cursor covers in its cell.
+bool cursor_covers(CursorShape shape, int glyph_row) {
+    return shape == CursorShape::underline ? glyph_row == kCellPixels - 1
+                                           : glyph_row >= kCellPixels / 2;
+}
+
+void render_cell(const Display& display, int row, int column, BlinkPhase phase, FrameImage& out) {
+    const TextCell& cell = display.cell(row, column);
+    const Rgb foreground = kPalette[cell.attribute & 15];
+    const Rgb background = kPalette[(cell.attribute >> 4) & 7];
+    const bool blinked_out = (cell.attribute & 0x80) != 0 && phase == BlinkPhase::hidden;
+    const bool cursor_here = display.cursor.visible && phase == BlinkPhase::visible &&
+                             display.cursor.row == row && display.cursor.column == column;
+    const Glyph& glyph = font8x8()[cell.code];
+    for (int y = 0; y < kCellPixels; ++y) {
+        const bool cursor_row = cursor_here && cursor_covers(display.cursor.shape, y);
+        Rgb* line = &out.pixels[static_cast<std::size_t>(((row - 1) * kCellPixels + y) * out.width +
+                                                         (column - 1) * kCellPixels)];
+        for (int x = 0; x < kCellPixels; ++x) {
+            const bool lit = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
+            line[x] = cursor_row || (lit && !blinked_out) ? foreground : background;
+        }
+    }
+}
+
+void render_text(const Display& display, BlinkPhase phase, FrameImage& out) {
+    out.width = display.text_columns * kCellPixels;
+    out.height = display.text_rows * kCellPixels;
+    out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
+    for (int row = 1; row <= display.text_rows; ++row) {
+        for (int column = 1; column <= display.text_columns; ++column) {
+            render_cell(display, row, column, phase, out);
+        }
+    }
+}
+
+}  // namespace
+
+void render_display(const Display& display, BlinkPhase phase, FrameImage& out) {
+    if (display.mode == ScreenMode::pixels) {
+        render_pixels(display, out);
+    } else {
+        render_text(display, phase, out);
+    }
+}
+
+}  // namespace quinzelot

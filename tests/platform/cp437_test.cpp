@@ -1,0 +1,56 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/font8x8.h"
+
+namespace quinzelot {
+namespace {
+
+TEST(Cp437, GlyphCharactersOfTheControlAndUpperCodes) {
+    EXPECT_EQ(cp437_glyph_to_unicode(0x00), U' ');
+    EXPECT_EQ(cp437_glyph_to_unicode(0x01), U'☺');
+    EXPECT_EQ(cp437_glyph_to_unicode(0x1F), U'▼');
+    EXPECT_EQ(cp437_glyph_to_unicode(0x41), U'A');
+    EXPECT_EQ(cp437_glyph_to_unicode(0x7F), U'⌂');
+    EXPECT_EQ(cp437_glyph_to_unicode(0x81), U'ü');
+    EXPECT_EQ(cp437_glyph_to_unicode(0xDB), U'█');
+    EXPECT_EQ(cp437_glyph_to_unicode(0xFF), U' ');
+}
+
+TEST(Cp437, EveryGlyphCharacterMapsBackToItsCode) {
+    for (int code = 1; code < 255; ++code) {
+        EXPECT_EQ(unicode_to_cp437(cp437_glyph_to_unicode(static_cast<std::uint8_t>(code))), code);
+    }
+    EXPECT_EQ(unicode_to_cp437(U'ß'), 0xE1);
+    EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
+}
+
+TEST(Cp437, Utf8RoundTripAndRejectsMalformedInput) {
+    const std::u32string text = U"drücken ☺ █";
+    std::string utf8;
+    for (char32_t c : text) {
+        append_utf8(utf8, c);
+    }
+    EXPECT_EQ(utf8,
+              "dr\xC3\xBC"
+              "cken \xE2\x98\xBA \xE2\x96\x88");
+    EXPECT_EQ(decode_utf8(utf8), text);
+    for (std::string_view bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+        EXPECT_EQ(decode_utf8(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(Font8x8, BlanksAreEmptyAndTheFullBlockIsFull) {
+    const auto& font = font8x8();
+    EXPECT_EQ(font[0x00], Glyph{});
+    EXPECT_EQ(font[0x20], Glyph{});
+    EXPECT_EQ(font[0xFF], Glyph{});
+    EXPECT_EQ(font[0xDB], (Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // Letters differ from each other: the table is not one glyph repeated.
+    EXPECT_NE(font['A'], font['B']);
+    EXPECT_NE(font['u'], font[0x81]);
+}
+
+}  // namespace
+}  // namespace quinzelot
