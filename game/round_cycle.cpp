@@ -58,7 +58,8 @@ void show_round_result(Pc& pc, GameState& game) {
 
 void busy_pause(Pc& pc, GameState& game) {
     for (game.pause_counter = 1.0F;
-         pc.numbers.compare_reals(game.pause_counter, 1500.0) != Comparison::greater;
+         pc.numbers.compare_reals(static_cast<double>(game.pause_counter), 1500.0) !=
+         Comparison::greater;
          game.pause_counter += 1.0F) {
     }
 }
