@@ -50,6 +50,7 @@ float Clock::seconds_since_midnight() {
 }
 
 void Clock::sleep_seconds(std::int32_t seconds) {
+    // Arming the pause costs about what a clock reading does; the wait itself is the machine's.
     m_machine.spend(call_costs::clock_reading);
     if (!m_tick_hook_installed) {
         m_tick_hook_installed = true;
