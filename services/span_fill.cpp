@@ -41,7 +41,6 @@ SpanDirection opposite(SpanDirection direction) {
 struct Run {
     int start;
     int end;
-    int stop;   // the border pixel after the run, or the last column the run reached
     int limit;  // the search limit that was left at the run's start
     bool changed;
 };
@@ -105,7 +104,6 @@ class SpanFiller {
         }
         return Run{.start = start,
                    .end = end,
-                   .stop = end < kLastColumn ? end + 1 : end,
                    .limit = limit - (start - from),
                    .changed = paint_range(row, start, end)};
     }
@@ -139,8 +137,9 @@ class SpanFiller {
         // How far the extent reaches past the run; later runs within it are not extended
         // left, as the pixel before each is a border pixel.
         int reach = run->limit - (run->end - run->start + 1);
+        // While the extent reaches on, the run ended before the last column, at a border pixel.
         while (reach > 0) {
-            run = find_run(row, run->stop, reach);
+            run = find_run(row, run->end + 1, reach);
             if (!run) {
                 return;
             }
@@ -150,10 +149,12 @@ class SpanFiller {
             reach = run->limit - (run->end - run->start + 1);
         }
         // A run that overhangs the extent by two or more may lead back into the row it came
-        // from, past the extent's end.
+        // from: the overhang but its first column, which the left extension there reaches.
+        // The entry ends at the run's end also when that is the last column; counting back
+        // from the column after the run as elsewhere would lose that last column.
         if (reach < -1) {
             const int overhang = -reach;
-            queue(run->stop - (overhang - 1), y, overhang - 1, opposite(span.direction));
+            queue(run->end - overhang + 2, y, overhang - 1, opposite(span.direction));
         }
     }
 
