@@ -137,6 +137,17 @@ TEST(PutBlock, ABlockReachingPastAnEdgeIsRefusedAndNothingDrawn) {
     EXPECT_EQ(screen.state.display.pixels, before.pixels);
 }
 
+TEST(PutBlock, ABlockOfNoWidthOrHeightCoversNothingAndDrawsNothing) {
+    GraphicsTestScreen screen;
+    const Display before = screen.state.display;
+    const std::array<std::uint8_t, 4> no_width{0, 0, 5, 0};
+    const std::array<std::uint8_t, 4> no_height{7, 0, 0, 0};
+    screen.graphics.put_block({319, 199}, no_width, 0, 2);
+    screen.graphics.put_block({10, 10}, no_height, 0, 2);
+    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.graphics_cursor, (Point{10, 10}));
+}
+
 TEST(PixelBlock, MisusedArraysAndCodesRaiseTheirErrorsAndChangeNothing) {
     GraphicsTestScreen screen;
     draw_gun(screen);
