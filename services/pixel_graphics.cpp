@@ -1,6 +1,7 @@
 #include "services/pixel_graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "services/call_costs.h"
 #include "services/line_clipping.h"
@@ -48,7 +49,10 @@ void draw_filled_box(Display& display, Point a, Point b, std::uint8_t colour) {
     const int right = std::min(kPixelWidth - 1, std::max<int>(a.x, b.x));
     const int top = std::max(0, std::min<int>(a.y, b.y));
     const int bottom = std::min(kPixelHeight - 1, std::max<int>(a.y, b.y));
-    for (int y = top; y <= bottom && left <= right; ++y) {
+    if (left > right) {
+        return;
+    }
+    for (int y = top; y <= bottom; ++y) {
         std::uint8_t* row = &display.pixel(0, y);
         std::fill(row + left, row + right + 1, colour);
     }
