@@ -1,8 +1,13 @@
 # make play: install what is missing, build, open the game.
 # make test: install what is missing, build, check formatting, pass every test (also under
 #            AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
+# make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
+#            make fuzz-smoke runs each briefly, for CI.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev pkg-config clang-format
@@ -10,6 +15,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all print-packages deps build play test unit-test sanitize-test check-format format bench clean
+.PHONY: fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -45,6 +51,17 @@ format: deps
 
 bench: build
 	./$(BUILD)/bench/quinzelot_bench
+
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DQUINZELOT_FUZZ=ON -DQUINZELOT_WITH_SDL=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quinzelot_fuzzers
+
+fuzz: fuzz-build
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
