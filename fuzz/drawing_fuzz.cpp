@@ -115,36 +115,45 @@ Rect spanned(Point a, Point b) {
 
 // The pixels a fill from `start` may reach: the non-border pixels joined to it through left,
 // right, upper and lower neighbours. Empty when the start is off the screen or a border pixel.
+// Grown a row run at a time from seed points, each run seeding the runs it touches above and
+// below: plain enough to trust, and quick enough beside the service it checks.
 std::vector<std::uint8_t> fill_region(const Pixels& pixels, Point start, int border) {
     std::vector<std::uint8_t> inside(pixels.size(), 0);
     if (!is_on_screen(start.x, start.y)) {
         return inside;
     }
-    std::vector<std::size_t> pending;
-    pending.reserve(pixels.size());
-    const auto reach = [&](std::size_t at) {
-        if (!inside[at] && pixels[at] != border) {
-            inside[at] = 1;
-            pending.push_back(at);
-        }
+    const auto open = [&](int x, int y) {
+        const auto at = static_cast<std::size_t>(y * kPixelWidth + x);
+        return inside[at] == 0 && pixels[at] != border;
     };
-    reach(static_cast<std::size_t>(start.y * kPixelWidth + start.x));
-    constexpr std::size_t kWidth = kPixelWidth;
-    while (!pending.empty()) {
-        const std::size_t at = pending.back();
-        pending.pop_back();
-        const std::size_t x = at % kWidth;
-        if (x > 0) {
-            reach(at - 1);
+    std::vector<Point> seeds{start};
+    while (!seeds.empty()) {
+        const Point seed = seeds.back();
+        seeds.pop_back();
+        if (!open(seed.x, seed.y)) {
+            continue;
         }
-        if (x < kWidth - 1) {
-            reach(at + 1);
+        int left = seed.x;
+        while (left > 0 && open(left - 1, seed.y)) {
+            --left;
         }
-        if (at >= kWidth) {
-            reach(at - kWidth);
+        int right = seed.x;
+        while (right < kPixelWidth - 1 && open(right + 1, seed.y)) {
+            ++right;
         }
-        if (at + kWidth < pixels.size()) {
-            reach(at + kWidth);
+        const auto row = static_cast<std::size_t>(seed.y * kPixelWidth);
+        std::fill(inside.begin() + static_cast<std::ptrdiff_t>(row) + left,
+                  inside.begin() + static_cast<std::ptrdiff_t>(row) + right + 1, 1);
+        for (const int y : {seed.y - 1, seed.y + 1}) {
+            if (y < 0 || y >= kPixelHeight) {
+                continue;
+            }
+            for (int x = left; x <= right; ++x) {
+                // One seed for each run that starts within left..right.
+                if (open(x, y) && (x == left || !open(x - 1, y))) {
+                    seeds.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+                }
+            }
         }
     }
     return inside;
@@ -179,19 +188,19 @@ struct DrawingBench {
             state.display.pixels != before) {
             fail(service, "drew although it raised an error");
         }
-        if (std::any_of(state.display.pixels.begin(), state.display.pixels.end(),
-                        [](std::uint8_t pixel) { return pixel > 15; })) {
-            fail(service, "left a pixel outside 0..15");
-        }
         return returned;
     }
 
-    // Every pixel that differs from `before` passes `allowed(x, y, new colour)`.
+    // Every pixel that differs from `before` is a colour and passes `allowed(x, y, new colour)`.
+    // Only a changed pixel can have left 0..15, so this also keeps the whole screen in range.
     template <class Allowed>
     void expect_changes_only(const char* service, const char* what, Allowed allowed) const {
         const Pixels& after = state.display.pixels;
         for (std::size_t at = 0; at < after.size(); ++at) {
             if (after[at] != before[at]) {
+                if (after[at] > 15) {
+                    fail(service, "left a pixel outside 0..15");
+                }
                 const auto index = static_cast<int>(at);
                 if (!allowed(index % kPixelWidth, index / kPixelWidth, after[at])) {
                     fail(service, what);
