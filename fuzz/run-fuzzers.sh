@@ -32,9 +32,9 @@ for source in fuzz/*_fuzz.cpp; do
     echo "== $name for ${seconds}s"
     if "$target" "${options[@]}" "$work/corpus" "fuzz/corpus/$name" >"$work/log" 2>&1; then
         executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
-        distinct=$(find "$work/corpus" "fuzz/corpus/$name" -type f -exec md5sum {} + |
-                   cut -d' ' -f1 | sort -u | wc -l)
-        echo "$name: $executions executions, $distinct distinct inputs, no crash"
+        # The corpus libFuzzer ends with: the distinct inputs that each add coverage.
+        corpus=$(sed -n 's/.*DONE.* corp: \([0-9]*\)\/.*/\1/p' "$work/log" | tail -n 1)
+        echo "$name: $executions executions, corpus of $corpus distinct inputs, no crash"
         rm -rf "$work"
     else
         tail -n 40 "$work/log" >&2
