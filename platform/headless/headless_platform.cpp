@@ -28,11 +28,12 @@ MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
     if (m_stopped) {
         throw HostStop{m_stop_status};
     }
+    run_due_lines(now);
     if (script_is_over(now)) {
         stop(0);
     }
-    // Pending events and due lines are taken at once: machine time must never pass a line.
-    if (!m_input.empty() || m_next_line_time <= now) {
+    // Pending events are taken at once, and machine time must never pass a line.
+    if (!m_input.empty()) {
         return now;
     }
     return std::min(limit, m_next_line_time);
