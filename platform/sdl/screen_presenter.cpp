@@ -1,5 +1,7 @@
 #include "platform/sdl/screen_presenter.h"
 
+#include "platform/sdl/drawn_frame_hook.h"
+
 namespace quinzelot {
 
 namespace {
@@ -44,6 +46,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    hand_drawn_frame_to_tests(m_renderer);
     SDL_RenderPresent(m_renderer);
     return true;
 }

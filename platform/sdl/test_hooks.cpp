@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 
+#include "platform/sdl/drawn_frame_hook.h"
 #include "platform/sdl/key_map.h"
 
 namespace quinzelot::sdl_testing {
@@ -36,6 +38,9 @@ Uint8 sdl_button_of(HostButton button) {
     }
     return SDL_BUTTON_LEFT;
 }
+
+std::mutex g_observer_mutex;
+std::function<void(const DrawnFrame&)> g_observer;
 
 void push(SDL_Event& event) {
     event.common.timestamp = SDL_GetTicks();
@@ -86,6 +91,11 @@ void inject_quit() {
     push(event);
 }
 
+void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer) {
+    const std::lock_guard lock(g_observer_mutex);
+    g_observer = std::move(observer);
+}
+
 std::optional<PcKey> pc_key_of_scancode_named(std::string_view scancode_name) {
     return pc_key_of(scancode_named(scancode_name));
 }
@@ -101,3 +111,23 @@ std::vector<PcKey> pc_keys_of_all_scancodes() {
 }
 
 }  // namespace quinzelot::sdl_testing
+
+namespace quinzelot {
+
+void hand_drawn_frame_to_tests(SDL_Renderer* renderer) {
+    const std::lock_guard lock(sdl_testing::g_observer_mutex);
+    if (!sdl_testing::g_observer) {
+        return;
+    }
+    sdl_testing::DrawnFrame frame;
+    if (SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height) != 0) {
+        return;
+    }
+    frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame.pixels.data(),
+                             frame.width * static_cast<int>(sizeof(Rgb))) == 0) {
+        sdl_testing::g_observer(frame);
+    }
+}
+
+}  // namespace quinzelot

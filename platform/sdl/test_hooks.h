@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/pc_keyboard.h"
 
 // Hooks for the tests of the window: they put events into SDL's queue as the host would, from
@@ -32,6 +34,17 @@ void inject_pointer_motion(int x, int y);
 void inject_button(HostButton button, KeyDirection direction, int x, int y);
 // The request to close the window.
 void inject_quit();
+
+// The window's picture as drawn for one frame: one RGB triple per renderer pixel, row 0 first.
+struct DrawnFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+// From now on `observer` sees every frame the window draws, on the window's (main) thread; an
+// empty function ends it.
+void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer);
 
 // The PC key at the place of the key SDL names `scancode_name`.
 std::optional<PcKey> pc_key_of_scancode_named(std::string_view scancode_name);
