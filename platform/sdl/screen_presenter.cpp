@@ -1,5 +1,7 @@
 #include "platform/sdl/screen_presenter.h"
 
+#include <algorithm>
+
 #include "platform/sdl/drawn_frame_hook.h"
 
 namespace quinzelot {
@@ -10,6 +12,28 @@ namespace {
 constexpr std::chrono::microseconds kBlinkHalfPeriod{16 * 1'000'000 / 70};
 
 static_assert(sizeof(Rgb) == 3, "the texture takes the image's pixels as packed RGB triples");
+
+bool same_cells(const Display& a, const Display& b) {
+    return std::ranges::equal(a.cells, b.cells, [](const TextCell& x, const TextCell& y) {
+        return x.code == y.code && x.attribute == y.attribute;
+    });
+}
+
+bool same_cursor(const TextCursor& a, const TextCursor& b) {
+    return a.visible == b.visible && a.shape == b.shape && a.row == b.row && a.column == b.column;
+}
+
+// Whether two snapshots make the same picture; most snapshots of a waiting game do.
+bool same_picture(const Display& a, const Display& b) {
+    if (a.mode != b.mode) {
+        return false;
+    }
+    if (a.mode == ScreenMode::pixels) {
+        return a.pixels == b.pixels;
+    }
+    return a.text_columns == b.text_columns && a.text_rows == b.text_rows && same_cells(a, b) &&
+           same_cursor(a.cursor, b.cursor);
+}
 
 }  // namespace
 
@@ -25,6 +49,9 @@ ScreenPresenter::~ScreenPresenter() {
 }
 
 void ScreenPresenter::show(const Display& display) {
+    if (m_image_current && same_picture(display, m_display)) {
+        return;
+    }
     m_display = display;
     m_image_current = false;
 }
@@ -33,6 +60,9 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     const BlinkPhase phase = blink_phase_at(now);
     // Only the text screen blinks; the pixel screen's image changes with a new snapshot alone.
     const bool blinked = m_display.mode == ScreenMode::text && phase != m_phase_shown;
+    if (m_image_current && !blinked && !m_redraw_needed) {
+        return true;
+    }
     if ((!m_image_current || blinked) && !update_texture(phase)) {
         return false;
     }
@@ -48,6 +78,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     hand_drawn_frame_to_tests(m_renderer);
     SDL_RenderPresent(m_renderer);
+    m_redraw_needed = false;
     return true;
 }
 

@@ -21,8 +21,11 @@ class ScreenPresenter {
 
     // `display` is the screen to show from now on.
     void show(const Display& display);
+    // The window's contents were lost or its size changed: the next present draws again.
+    void invalidate() { m_redraw_needed = true; }
     // Draws the current screen as it looks at `now` and presents it (at the display's refresh
-    // where the renderer waits for it). False when the renderer fails.
+    // where the renderer waits for it), unless the window already shows exactly that. False when
+    // the renderer fails.
     bool present(std::chrono::steady_clock::time_point now);
 
   private:
@@ -34,6 +37,7 @@ class ScreenPresenter {
     Display m_display;
     FrameImage m_image;
     bool m_image_current = false;
+    bool m_redraw_needed = true;
     BlinkPhase m_phase_shown = BlinkPhase::visible;
 };
 

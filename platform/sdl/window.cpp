@@ -92,8 +92,8 @@ Rect picture_in_window(SDL_Window* window) {
     return picture_rect(size);
 }
 
-// Keeps the main loop at the display's refresh where presenting does not wait for it (no vsync,
-// a hidden window), so that it does not spin.
+// Keeps the main loop at the display's refresh where presenting does not wait for it (no vsync, a
+// hidden window, nothing new to draw), so that it does not spin.
 class FramePacer {
   public:
     explicit FramePacer(int refresh_hz)
@@ -119,6 +119,16 @@ class FramePacer {
     SteadyClock::time_point m_last;
 };
 
+void window_changed(const SDL_WindowEvent& event, SDL_Window* window, InputTranslator& translator,
+                    ScreenPresenter& presenter) {
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        translator.picture_moved(picture_in_window(window));
+        presenter.invalidate();
+    } else if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+        presenter.invalidate();
+    }
+}
+
 // The main thread's part of a run: events in, frames out, until the game thread has finished.
 void run_main_loop(SDL_Window* window, SDL_Renderer* renderer, InputQueue& input,
                    SharedFrame& frames, const GameThread& game, int refresh_hz) {
@@ -133,9 +143,8 @@ void run_main_loop(SDL_Window* window, SDL_Renderer* renderer, InputQueue& input
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) {
                 input.request_stop();
-            } else if (event.type == SDL_WINDOWEVENT &&
-                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                translator.picture_moved(picture_in_window(window));
+            } else if (event.type == SDL_WINDOWEVENT) {
+                window_changed(event.window, window, translator, presenter);
             } else {
                 translator.handle(event);
             }
