@@ -66,11 +66,15 @@ void BM_GameThreadWaitingForAKey(benchmark::State& state) {
 }
 BENCHMARK(BM_GameThreadWaitingForAKey)->Iterations(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The whole window for one second of busy polling: frames drawn a second and the process's CPU
-// use (both threads; the offscreen driver renders in software and does not wait for a refresh).
+// The whole window for one second of busy polling with a picture that changes all the time: frames
+// drawn a second and the process's CPU use (both threads). Under the offscreen driver with SDL's
+// software renderer by default (set SDL_RENDER_DRIVER to measure another); it does not wait for a
+// refresh, so the main loop paces itself.
 void BM_WindowBusyPollingOneSecond(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     for (auto _ : state) {
         std::atomic<int> drawn = 0;
         sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) { ++drawn; });

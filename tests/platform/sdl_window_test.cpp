@@ -24,6 +24,10 @@ class SdlWindow : public ::testing::Test {
         // The tests never open a window on a real screen or play a sound.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Without a screen, OpenGL would be Mesa's software rasteriser: slow, and it leaks when
+        // SDL unloads it. SDL's own software renderer draws the same picture.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
 };
 
