@@ -25,11 +25,17 @@ class Interrupts {
     explicit Interrupts(Machine& machine);
 
     // Raises interrupt `number` with `in_regs` and stores the result in `out_regs` (which may be
-    // the same record). A number outside 0..255 becomes -1 and nothing else happens.
+    // the same record). A number outside 0..255 becomes -1 and nothing else happens. The flags
+    // come back as loaded (masked with 0FD5h) with the always-one bit 1 set; an interrupt or
+    // pointer function that is not served leaves the other registers as they were passed in.
     void call_interrupt(std::int16_t& number, const RegisterBlock& in_regs,
                         RegisterBlock& out_regs);
 
   private:
+    // Interrupt 33h: function 0 reports a two-button driver, function 3 the pointer state;
+    // any other function leaves the registers as they came.
+    void serve_pointer(RegisterBlock& regs) const;
+
     Machine& m_machine;
 };
 
