@@ -5,9 +5,8 @@
 #include "app/command_line.h"
 #include "platform/headless/headless_run.h"
 
-#if defined(QUINZELOT_WITH_SDL) && __has_include("platform/sdl/window.h")
+#ifdef QUINZELOT_WITH_SDL
 #include "platform/sdl/window.h"
-#define QUINZELOT_HAS_WINDOW 1
 #endif
 
 namespace {
@@ -22,7 +21,7 @@ int program(Platform& platform) {
 }
 
 int run_window() {
-#ifdef QUINZELOT_HAS_WINDOW
+#ifdef QUINZELOT_WITH_SDL
     return quinzelot::run_in_window(quinzelot::WindowOptions{}, program);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
