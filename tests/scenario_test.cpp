@@ -9,12 +9,14 @@
 //   pixels     optional: lines "FILE X Y COLOUR" (the PNG FILE shows palette colour COLOUR at
 //              X, Y) and "FILE size WIDTH HEIGHT"; # lines are comments.
 //
+// A run must leave no file that neither expected/ nor pixels names.
 // Every scenario runs twice, and both runs must leave the same bytes in every file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/display.h"
@@ -91,6 +93,19 @@ Outcome run_scenario(const fs::path& scenario, const fs::path& directory) {
     outcome.files["stdout"] = run.out;
     outcome.files["stderr"] = run.err;
     return outcome;
+}
+
+// The PNG files the pixels file looks at.
+std::set<std::string> probed_files(const fs::path& scenario) {
+    std::set<std::string> files;
+    if (fs::exists(scenario / "pixels")) {
+        for (const std::string& line : lines_of(read_file(scenario / "pixels"))) {
+            if (!line.empty() && line.front() != '#') {
+                files.insert(line.substr(0, line.find(' ')));
+            }
+        }
+    }
+    return files;
 }
 
 void check_pixels(const fs::path& scenario, const fs::path& directory) {
@@ -174,7 +189,10 @@ TEST_P(Scenario, LeavesTheExpectedFiles) {
         EXPECT_TRUE(got->second == want) << GetParam() << ": " << name << " differs\n"
                                          << difference(want, got->second);
     }
+    const std::set<std::string> probed = probed_files(scenario);
     for (const auto& [name, bytes] : first.files) {
+        EXPECT_TRUE(expected.contains(name) || probed.contains(name))
+            << GetParam() << ": the run left a file no one expects: " << name;
         const auto again = second.files.find(name);
         EXPECT_TRUE(again != second.files.end() && again->second == bytes)
             << GetParam() << ": " << name << " is not the same in a second run";
