@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -9,9 +10,8 @@
 #include "platform/sdl/window.h"
 #endif
 
+namespace quinzelot {
 namespace {
-
-using quinzelot::Platform;
 
 // The program both platforms run. The game's services are still being merged; until they are,
 // the program only says so.
@@ -22,33 +22,44 @@ int program(Platform& platform) {
 
 int run_window() {
 #ifdef QUINZELOT_WITH_SDL
-    return quinzelot::run_in_window(quinzelot::WindowOptions{}, program);
+    return run_in_window(WindowOptions{}, program);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
     return 1;
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const quinzelot::ParsedCommandLine parsed = quinzelot::parse_command_line(arguments);
+// Runs what the command line asks for; returns the exit status.
+int run(const std::vector<std::string_view>& arguments) {
+    const ParsedCommandLine parsed = parse_command_line(arguments);
     if (!parsed.error.empty()) {
         std::cerr << "quinzelot: " << parsed.error << "\n";
         return 2;
     }
     switch (parsed.command_line.mode) {
-        case quinzelot::RunMode::help:
-            std::cout << quinzelot::usage_text();
+        case RunMode::help:
+            std::cout << usage_text();
             return 0;
-        case quinzelot::RunMode::version:
+        case RunMode::version:
             std::cout << "quinzelot " << QUINZELOT_VERSION << "\n";
             return 0;
-        case quinzelot::RunMode::headless:
-            return quinzelot::run_headless(parsed.command_line.headless, program);
-        case quinzelot::RunMode::window:
+        case RunMode::headless:
+            return run_headless(parsed.command_line.headless, program);
+        case RunMode::window:
             break;
     }
     return run_window();
+}
+
+}  // namespace
+}  // namespace quinzelot
+
+int main(int argc, char** argv) {
+    // Whatever the script or command line holds, the program ends with a message, never a crash.
+    try {
+        return quinzelot::run(std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "quinzelot: " << error.what() << "\n";
+        return 1;
+    }
 }

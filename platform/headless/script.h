@@ -54,7 +54,9 @@ struct ScriptOutcome {
     std::string error;  // empty on success
 };
 
-// Parses the text of a script; `name` is the file name that error messages begin with.
+// Parses the text of a script; `name` is the file name that error messages begin with. Keys
+// named in `key`, `press` and `release` lines combine with the Shift, Ctrl and Alt that earlier
+// `press` lines hold down; `type` types its characters as they are, whatever is held.
 ScriptOutcome parse_script(std::string_view name, std::string_view text);
 
 // Reads and parses the script file at `path`; a file that cannot be read is an error too.
