@@ -129,6 +129,22 @@ TEST(TextScreen, PendingWrapMovesOnOnlyForTheNextPrintableCharacter) {
     EXPECT_EQ(f.row_text(5, 78, 3), "abc");
 }
 
+TEST(TextScreen, CursorMovesFromPendingWrapCountFromTheLastColumn) {
+    struct Case {
+        std::uint8_t code;
+        Position end;
+    };
+    for (const Case c : {Case{29, {5, 79}}, Case{28, {6, 1}}, Case{30, {4, 80}}, Case{31, {6, 80}},
+                         Case{13, {6, 1}}}) {
+        SCOPED_TRACE(int{c.code});
+        ScreenFixture f;
+        f.screen.locate_cursor(5, 71);
+        f.screen.print_text("0123456789", LineEnd::no);
+        f.screen.put_character(c.code);
+        EXPECT_EQ(cursor_of(f), c.end);
+    }
+}
+
 TEST(TextScreen, NumberFormat) {
     struct Case {
         std::int16_t value;
