@@ -12,10 +12,17 @@
 
 namespace quinzelot::testing {
 
+// A fake platform with a person at the console, who can press "any key".
+class InteractivePlatform : public FakePlatform {
+  public:
+    bool console_is_interactive() const override { return true; }
+};
+
 // A machine with the text screen and the keyboard buffer on a fake platform, and helpers to
 // read the screen back and to type.
-struct ScreenFixture {
-    FakePlatform platform;
+template <class PlatformType>
+struct BasicScreenFixture {
+    PlatformType platform;
     Machine machine{platform};
     ScreenState state;
     TextScreen screen{machine, state};
@@ -56,5 +63,7 @@ struct ScreenFixture {
         return count;
     }
 };
+
+using ScreenFixture = BasicScreenFixture<FakePlatform>;
 
 }  // namespace quinzelot::testing
