@@ -1,0 +1,83 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/speaker_synth.h"
+#include "services/tone_output.h"
+
+namespace quinzelot {
+namespace {
+
+enum class Sound { shot, steady };
+
+// One second of sound as the game makes it, fed and rendered a millisecond at a time as a
+// window does. Reports the share of one core that keeps up with it in real time.
+void BM_SynthesisPerSecondOfSound(benchmark::State& state) {
+    const auto model = static_cast<SpeakerModel>(state.range(0));
+    const auto sound = static_cast<Sound>(state.range(1));
+    constexpr MachineTime kMillisecond = kTimerHz / 1000;
+    SpeakerSynth synth(model);
+    std::vector<std::int16_t> out;
+    out.reserve(SpeakerSynth::kSampleRateHz * 2);
+    MachineTime t = 0;
+    int shot_row = 198;
+    for (auto _ : state) {
+        out.clear();
+        const MachineTime second_end = t + kTimerHz;
+        MachineTime next_tick = (t / kToneTickClocks + 1) * kToneTickClocks;
+        for (; t < second_end; t += kMillisecond) {
+            for (; next_tick <= t; next_tick += kToneTickClocks) {
+                if (sound == Sound::shot) {
+                    // A one-tick note per tone tick, falling from 644 Hz to 53 Hz.
+                    synth.note(next_tick,
+                               static_cast<std::uint16_t>(1193180 / (3 * shot_row + 50)));
+                    shot_row = shot_row == 1 ? 198 : shot_row - 1;
+                } else if (next_tick == kToneTickClocks) {
+                    synth.note(next_tick, 795);  // 1500 Hz, held
+                }
+            }
+            synth.render_until(t, out);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    // Time per iteration over one second of sound, in percent.
+    state.counters["core_percent"] = benchmark::Counter(
+        0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SynthesisPerSecondOfSound)
+    ->ArgNames({"raw", "steady"})
+    ->Args({static_cast<int>(SpeakerModel::small_speaker), static_cast<int>(Sound::shot)})
+    ->Args({static_cast<int>(SpeakerModel::raw), static_cast<int>(Sound::shot)})
+    ->Args({static_cast<int>(SpeakerModel::small_speaker), static_cast<int>(Sound::steady)})
+    ->Args({static_cast<int>(SpeakerModel::raw), static_cast<int>(Sound::steady)})
+    ->Unit(benchmark::kMicrosecond);
+
+// play_tone as a shot calls it: each call waits one tone tick of machine time, so this also
+// runs the tick process once per call.
+void BM_PlayToneShotStep(benchmark::State& state) {
+    Platform platform;
+    Machine machine(platform);
+    ToneOutput tones(machine);
+    std::int16_t row = 198;
+    for (auto _ : state) {
+        tones.play_tone(static_cast<std::int16_t>(3 * row + 50), 0.03f);
+        row = row == 1 ? 198 : static_cast<std::int16_t>(row - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlayToneShotStep);
+
+// play_tone with a duration too short to sound: the checks and the arithmetic alone.
+void BM_PlayToneChecksOnly(benchmark::State& state) {
+    Platform platform;
+    Machine machine(platform);
+    ToneOutput tones(machine);
+    for (auto _ : state) {
+        tones.play_tone(440, 0.02f);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlayToneChecksOnly);
+
+}  // namespace
+}  // namespace quinzelot
