@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "game/program.h"
 #include "platform/headless/headless_run.h"
 
 #ifdef QUINZELOT_WITH_SDL
@@ -13,11 +14,9 @@
 namespace quinzelot {
 namespace {
 
-// The program both platforms run. The game's services are still being merged; until they are,
-// the program only says so.
+// The program both platforms run.
 int program(Platform& platform) {
-    platform.console_write("quinzelot: not yet playable\r\n");
-    return 0;
+    return run_quinzelot(platform);
 }
 
 int run_window() {
