@@ -364,6 +364,10 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
     ScriptOutcome outcome;
     Parser parser;
     int line_number = 0;
+    // Some editors begin a UTF-8 file with a byte order mark; it is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     while (!text.empty()) {
         ++line_number;
         const std::size_t end = text.find('\n');

@@ -117,7 +117,7 @@ TEST(HeadlessScript, BadLinesNameTheFileLineAndProblem) {
 
 TEST(HeadlessScript, GoodLinesBecomeCommandsWithTheirLineNumbers) {
     const ScriptOutcome outcome = parse(
-        "# a comment\r\n"
+        "\xEF\xBB\xBF# a comment after a byte order mark\r\n"
         "\r\n"
         "   \t\n"
         "wait 2048clk\r\n"
