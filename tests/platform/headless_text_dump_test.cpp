@@ -79,10 +79,11 @@ TEST(HeadlessTextDump, PixelCellsAreReadBackAsTheGlyphsTheyShow) {
 }
 
 TEST(HeadlessTextDump, GlyphsThatLookAlikeGiveTheLowestCode) {
-    // This font draws the arrow of 1Ah like the triangle of 10h, and 255 like the blank of 0.
-    ASSERT_EQ(font8x8()[0x1A], font8x8()[0x10]);
+    // The blank glyphs of 0, 32 and 255 look alike; the lowest, 0, is written as a blank. Painted
+    // in a colour they leave the cell all colour 0, so they read back as a blank as well.
+    ASSERT_EQ(font8x8()[0xFF], font8x8()[0x00]);
     Display display = pixel_display();
-    paint(display, 1, 1, 0x1A, 2);
+    paint(display, 1, 1, 0x10, 2);
     paint(display, 1, 2, 255, 7);
     paint(display, 1, 3, 'k', 7);
     EXPECT_EQ(line_of(text_dump(display), 1), "\xE2\x96\xBA k");  // U+25BA, blank, k
