@@ -13,8 +13,9 @@ struct HeadlessOptions {
     std::string script_path;
     std::optional<std::string> trace_path;
     std::optional<std::string> wav_path;
-    // Hundredths of a second since midnight at program start.
-    std::uint32_t start_time_of_day = 12u * 3600u * 100u;
+    // Hundredths of a second since midnight at program start; without it the script's `clock`
+    // line, else 12:00:00.00.
+    std::optional<std::uint32_t> start_time_of_day;
 };
 
 // Runs `program` on the headless platform driven by the script: the script is read and checked
