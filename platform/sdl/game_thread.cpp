@@ -1,0 +1,33 @@
+#include "platform/sdl/game_thread.h"
+
+namespace quinzelot {
+
+GameThread::GameThread(const std::function<int(Platform&)>& program, Platform& platform,
+                       InputQueue& input)
+    : m_input(input), m_thread([this, &program, &platform] {
+          try {
+              m_exit_status = program(platform);
+          } catch (const HostStop& stop) {
+              m_exit_status = stop.exit_status;
+          } catch (...) {
+              m_failure = std::current_exception();
+          }
+          m_finished.store(true, std::memory_order_release);
+      }) {}
+
+GameThread::~GameThread() {
+    if (m_thread.joinable()) {
+        m_input.request_stop();
+        m_thread.join();
+    }
+}
+
+int GameThread::join() {
+    m_thread.join();
+    if (m_failure) {
+        std::rethrow_exception(m_failure);
+    }
+    return m_exit_status;
+}
+
+}  // namespace quinzelot

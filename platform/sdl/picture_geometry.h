@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/input_event.h"
+
+namespace quinzelot {
+
+// Where the 320 x 200 picture lies in the window, and which game pixel lies under a point.
+// Sizes and points are in one unit (window points or renderer pixels), origin top left.
+struct Size {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The picture at 4:3, as large as fits in `area` and centred, with bars on the other sides.
+Rect picture_rect(Size area);
+
+// The game pixel (x 0..319, y 0..199) under the point (`x`, `y`) of a window whose picture lies
+// in `picture`; points outside it give the nearest pixel on its edge.
+MouseState game_pixel_at(int x, int y, Rect picture, unsigned buttons);
+
+// The window size for `scale`: 320 x 240 times `scale`; scale 0 picks the largest whole scale
+// whose window fits into `desktop` (at least 1).
+Size window_size_for(int scale, Size desktop);
+
+}  // namespace quinzelot

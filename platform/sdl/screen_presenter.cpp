@@ -1,0 +1,109 @@
+#include "platform/sdl/screen_presenter.h"
+
+#include <algorithm>
+
+#include "platform/sdl/drawn_frame_hook.h"
+
+namespace quinzelot {
+
+namespace {
+
+// The PC's text blink: 16 frames on, 16 off at 70 frames a second.
+constexpr std::chrono::microseconds kBlinkHalfPeriod{16 * 1'000'000 / 70};
+
+static_assert(sizeof(Rgb) == 3, "the texture takes the image's pixels as packed RGB triples");
+
+bool same_cells(const Display& a, const Display& b) {
+    return std::ranges::equal(a.cells, b.cells, [](const TextCell& x, const TextCell& y) {
+        return x.code == y.code && x.attribute == y.attribute;
+    });
+}
+
+bool same_cursor(const TextCursor& a, const TextCursor& b) {
+    return a.visible == b.visible && a.shape == b.shape && a.row == b.row && a.column == b.column;
+}
+
+// Whether two snapshots make the same picture; most snapshots of a waiting game do.
+bool same_picture(const Display& a, const Display& b) {
+    if (a.mode != b.mode) {
+        return false;
+    }
+    if (a.mode == ScreenMode::pixels) {
+        return a.pixels == b.pixels;
+    }
+    return a.text_columns == b.text_columns && a.text_rows == b.text_rows && same_cells(a, b) &&
+           same_cursor(a.cursor, b.cursor);
+}
+
+}  // namespace
+
+BlinkPhase blink_phase_at(std::chrono::steady_clock::time_point now) {
+    const auto halves = now.time_since_epoch() / kBlinkHalfPeriod;
+    return halves % 2 == 0 ? BlinkPhase::visible : BlinkPhase::hidden;
+}
+
+ScreenPresenter::~ScreenPresenter() {
+    if (m_texture != nullptr) {
+        SDL_DestroyTexture(m_texture);
+    }
+}
+
+void ScreenPresenter::show(const Display& display) {
+    if (m_image_current && same_picture(display, m_display)) {
+        return;
+    }
+    m_display = display;
+    m_image_current = false;
+}
+
+bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
+    const BlinkPhase phase = blink_phase_at(now);
+    // Only the text screen blinks; the pixel screen's image changes with a new snapshot alone.
+    const bool blinked = m_display.mode == ScreenMode::text && phase != m_phase_shown;
+    if (m_image_current && !blinked && !m_redraw_needed) {
+        return true;
+    }
+    if ((!m_image_current || blinked) && !update_texture(phase)) {
+        return false;
+    }
+    int output_width = 0;
+    int output_height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height) != 0) {
+        return false;
+    }
+    const Rect picture = picture_rect(Size{output_width, output_height});
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    hand_drawn_frame_to_tests(m_renderer);
+    SDL_RenderPresent(m_renderer);
+    m_redraw_needed = false;
+    return true;
+}
+
+bool ScreenPresenter::update_texture(BlinkPhase phase) {
+    render_display(m_display, phase, m_image);
+    const Size size{m_image.width, m_image.height};
+    if (m_texture == nullptr || size != m_texture_size) {
+        if (m_texture != nullptr) {
+            SDL_DestroyTexture(m_texture);
+        }
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24,
+                                      SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+        if (m_texture == nullptr) {
+            return false;
+        }
+        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
+        m_texture_size = size;
+    }
+    if (SDL_UpdateTexture(m_texture, nullptr, m_image.pixels.data(),
+                          size.width * static_cast<int>(sizeof(Rgb))) != 0) {
+        return false;
+    }
+    m_image_current = true;
+    m_phase_shown = phase;
+    return true;
+}
+
+}  // namespace quinzelot

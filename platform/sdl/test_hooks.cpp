@@ -1,0 +1,133 @@
+#include "platform/sdl/test_hooks.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "platform/sdl/drawn_frame_hook.h"
+#include "platform/sdl/key_map.h"
+
+namespace quinzelot::sdl_testing {
+
+namespace {
+
+SDL_Scancode scancode_named(std::string_view name) {
+    return SDL_GetScancodeFromName(std::string(name).c_str());
+}
+
+Uint16 mod_bits(HostModifiers modifiers) {
+    Uint16 mod = KMOD_NONE;
+    mod |= modifiers.shift ? KMOD_LSHIFT : 0;
+    mod |= modifiers.ctrl ? KMOD_LCTRL : 0;
+    mod |= modifiers.left_alt ? KMOD_LALT : 0;
+    mod |= modifiers.right_alt ? KMOD_RALT : 0;
+    mod |= modifiers.num_lock ? KMOD_NUM : 0;
+    return mod;
+}
+
+Uint8 sdl_button_of(HostButton button) {
+    switch (button) {
+        case HostButton::left:
+            return SDL_BUTTON_LEFT;
+        case HostButton::middle:
+            return SDL_BUTTON_MIDDLE;
+        case HostButton::right:
+            return SDL_BUTTON_RIGHT;
+    }
+    return SDL_BUTTON_LEFT;
+}
+
+std::mutex g_observer_mutex;
+std::function<void(const DrawnFrame&)> g_observer;
+
+void push(SDL_Event& event) {
+    event.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+void inject_key(std::string_view scancode_name, KeyDirection direction, HostModifiers modifiers) {
+    SDL_Event event{};
+    event.type = direction == KeyDirection::down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = direction == KeyDirection::down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode_named(scancode_name);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = mod_bits(modifiers);
+    push(event);
+}
+
+void inject_text(std::string_view text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    const std::size_t length = std::min(text.size(), sizeof(event.text.text) - 1);
+    std::copy_n(text.data(), length, event.text.text);
+    push(event);
+}
+
+void inject_pointer_motion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    push(event);
+}
+
+void inject_button(HostButton button, KeyDirection direction, int x, int y) {
+    SDL_Event event{};
+    event.type = direction == KeyDirection::down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = sdl_button_of(button);
+    event.button.state = direction == KeyDirection::down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+}
+
+void inject_quit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    push(event);
+}
+
+void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer) {
+    const std::lock_guard lock(g_observer_mutex);
+    g_observer = std::move(observer);
+}
+
+std::optional<PcKey> pc_key_of_scancode_named(std::string_view scancode_name) {
+    return pc_key_of(scancode_named(scancode_name));
+}
+
+std::vector<PcKey> pc_keys_of_all_scancodes() {
+    std::vector<PcKey> keys;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (const std::optional<PcKey> key = pc_key_of(static_cast<SDL_Scancode>(scancode))) {
+            keys.push_back(*key);
+        }
+    }
+    return keys;
+}
+
+}  // namespace quinzelot::sdl_testing
+
+namespace quinzelot {
+
+void hand_drawn_frame_to_tests(SDL_Renderer* renderer) {
+    const std::lock_guard lock(sdl_testing::g_observer_mutex);
+    if (!sdl_testing::g_observer) {
+        return;
+    }
+    sdl_testing::DrawnFrame frame;
+    if (SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height) != 0) {
+        return;
+    }
+    frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame.pixels.data(),
+                             frame.width * static_cast<int>(sizeof(Rgb))) == 0) {
+        sdl_testing::g_observer(frame);
+    }
+}
+
+}  // namespace quinzelot

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/pc_keyboard.h"
+
+// Hooks for the tests of the window: they put events into SDL's queue as the host would, from
+// any thread, and reach the key table by SDL's key names, so that no SDL type leaves this folder.
+namespace quinzelot::sdl_testing {
+
+enum class KeyDirection { down, up };
+
+// The host's modifier state that comes with a key event.
+struct HostModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool left_alt = false;
+    bool right_alt = false;
+    bool num_lock = false;
+};
+
+enum class HostButton { left, middle, right };
+
+// A key event for the key SDL names `scancode_name` ("A", "Left", "Return", "Left Shift").
+void inject_key(std::string_view scancode_name, KeyDirection direction, HostModifiers modifiers);
+// A text input event with the UTF-8 `text`.
+void inject_text(std::string_view text);
+// The host pointer at (`x`, `y`) in window points.
+void inject_pointer_motion(int x, int y);
+void inject_button(HostButton button, KeyDirection direction, int x, int y);
+// The request to close the window.
+void inject_quit();
+
+// The window's picture as drawn for one frame: one RGB triple per renderer pixel, row 0 first.
+struct DrawnFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+// From now on `observer` sees every frame the window draws, on the window's (main) thread; an
+// empty function ends it.
+void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer);
+
+// The PC key at the place of the key SDL names `scancode_name`.
+std::optional<PcKey> pc_key_of_scancode_named(std::string_view scancode_name);
+// The PC keys of every host key, in scancode order (a PC key may come twice).
+std::vector<PcKey> pc_keys_of_all_scancodes();
+
+}  // namespace quinzelot::sdl_testing

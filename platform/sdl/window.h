@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace quinzelot {
+
+struct WindowOptions {
+    int scale = 0; /* 0: fit the desktop */
+    bool fullscreen = false;
+};
+
+// Opens the window, runs `program` on a game thread with the window platform while the calling
+// (main) thread owns SDL, and returns the program's exit status. If no window can be opened it
+// prints one clear line to stderr (saying how to run headless: build/quinzelot --headless SCRIPT)
+// and returns 1.
+int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program);
+
+}  // namespace quinzelot

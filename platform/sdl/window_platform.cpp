@@ -1,0 +1,102 @@
+#include "platform/sdl/window_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace quinzelot {
+
+namespace {
+
+// Machine time may run this far ahead of the wall clock before the game thread sleeps: shorter
+// sleeps cost more in wake-ups than they would save.
+constexpr auto kSleepThreshold = std::chrono::milliseconds(1);
+
+std::uint32_t local_time_of_day_hundredths() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
+    const auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+    return static_cast<std::uint32_t>(local.tm_hour * 360000 + local.tm_min * 6000 +
+                                      local.tm_sec * 100 + std::clamp<long>(hundredths, 0, 99));
+}
+
+}  // namespace
+
+WindowPlatform::WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval)
+    : m_input(input),
+      m_composer(frames, frame_interval),
+      m_clock(MachineClock::Clock::now()),
+      m_start_time_of_day(local_time_of_day_hundredths()) {}
+
+void WindowPlatform::attach_display(const Display& display) {
+    stop_if_requested();
+    m_display = &display;
+    observe_display(m_now);
+}
+
+void WindowPlatform::advance(MachineTime now) {
+    stop_if_requested();
+    m_now = now;
+    observe_display(now);
+    if (m_stopped) {
+        // The end steps run as fast as they can: nobody watches any more.
+        return;
+    }
+    const auto wall = MachineClock::Clock::now();
+    const auto deadline = m_clock.wall_time_of(now);
+    if (deadline - wall > kSleepThreshold) {
+        // An absolute deadline, so that the time slept too long or too short never accumulates.
+        m_input.wait_until(deadline, WakeOn::stop);
+    } else {
+        m_clock.rebase_if_far_behind(now, wall);
+    }
+}
+
+MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
+    stop_if_requested();
+    if (m_stopped) {
+        // A wait after the end of the run could only be a wait for input that will never come.
+        throw HostStop{0};
+    }
+    m_now = now;
+    observe_display(now);
+    // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
+    const MachineTime target =
+        std::max(now, std::min(limit, m_composer.unpublished_until().value_or(limit)));
+    m_input.wait_until(m_clock.wall_time_of(target), WakeOn::input_or_stop);
+    return std::clamp(m_clock.machine_time_at(MachineClock::Clock::now()), now, target);
+}
+
+std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
+    stop_if_requested();
+    m_now = now;
+    if (m_stopped) {
+        return std::nullopt;
+    }
+    return m_input.pop();
+}
+
+void WindowPlatform::console_write(std::string_view bytes) {
+    stop_if_requested();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+void WindowPlatform::stop_if_requested() {
+    if (!m_stopped && m_input.stop_requested()) {
+        m_stopped = true;
+        throw HostStop{0};
+    }
+}
+
+void WindowPlatform::observe_display(MachineTime now) {
+    if (m_display != nullptr) {
+        m_composer.observe(*m_display, now);
+    }
+}
+
+}  // namespace quinzelot

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/sdl/frame_composer.h"
+#include "platform/sdl/input_queue.h"
+#include "platform/sdl/machine_clock.h"
+
+namespace quinzelot {
+
+// The platform the game thread sees while a window runs: machine time locked to the wall clock,
+// input from the window's queue, display snapshots for the window's frames. Every call comes from
+// the game thread; the main thread reaches it only through the queue and the shared frame.
+class WindowPlatform final : public Platform {
+  public:
+    // Machine time 0 is now. Snapshots go to `frames`, one per `frame_interval` at most.
+    WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval);
+
+    void attach_display(const Display& display) override;
+    std::uint32_t start_time_of_day() const override { return m_start_time_of_day; }
+    void advance(MachineTime now) override;
+    MachineTime wait(MachineTime now, MachineTime limit) override;
+    std::optional<InputEvent> poll_input(MachineTime now) override;
+    // No sound yet: the window has no audio device until the loudspeaker is synthesised.
+    void bell(MachineTime /*at*/) override {}
+    void console_write(std::string_view bytes) override;
+    bool console_is_interactive() const override { return true; }
+
+  private:
+    // Throws HostStop the first time a call finds that the host ends the run.
+    void stop_if_requested();
+    void observe_display(MachineTime now);
+
+    InputQueue& m_input;
+    FrameComposer m_composer;
+    MachineClock m_clock;
+    std::uint32_t m_start_time_of_day;
+    const Display* m_display = nullptr;
+    MachineTime m_now = 0;
+    bool m_stopped = false;
+};
+
+}  // namespace quinzelot

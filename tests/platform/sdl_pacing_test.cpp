@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/sdl/frame_composer.h"
+#include "platform/sdl/machine_clock.h"
+#include "platform/sdl/window_platform.h"
+
+namespace quinzelot {
+namespace {
+
+using Clock = MachineClock::Clock;
+using std::chrono::milliseconds;
+
+constexpr MachineTime kOneSecond = kTimerHz;
+constexpr MachineTime kFrame = kTimerHz / 60;
+
+TEST(MachineClock, MachineTimeFallsAtStartPlusItsDurationEvenAfterDays) {
+    const Clock::time_point start{std::chrono::seconds(1000)};
+    const MachineClock clock(start);
+    EXPECT_EQ(clock.wall_time_of(0), start);
+    EXPECT_EQ(clock.wall_time_of(kTimerHz), start + std::chrono::seconds(1));
+    EXPECT_EQ(clock.wall_time_of(1), start + std::chrono::nanoseconds(838));
+    const MachineTime three_days = 3 * 24 * 3600 * kTimerHz + 12345;
+    EXPECT_EQ(
+        clock.wall_time_of(three_days) - start,
+        std::chrono::hours(72) + std::chrono::nanoseconds(12345ull * 1'000'000'000 / kTimerHz));
+    for (const MachineTime t : {MachineTime{0}, MachineTime{1}, kFrame, three_days}) {
+        // A clock is 838 ns: the round trip loses at most the part of one clock.
+        const MachineTime back = clock.machine_time_at(clock.wall_time_of(t));
+        EXPECT_LE(t - back, 1u) << t;
+    }
+    EXPECT_EQ(clock.machine_time_at(start - std::chrono::seconds(5)), 0u);
+}
+
+TEST(MachineClock, OnlyALongStallMovesTheAnchor) {
+    const Clock::time_point start{std::chrono::seconds(1000)};
+    MachineClock clock(start);
+    // 100 ms behind: machine time catches up by running unpaced; nothing moves.
+    clock.rebase_if_far_behind(kOneSecond, start + milliseconds(1100));
+    EXPECT_EQ(clock.wall_time_of(kOneSecond), start + std::chrono::seconds(1));
+    // 400 ms behind: this machine time now falls at this wall time.
+    clock.rebase_if_far_behind(kOneSecond, start + milliseconds(1400));
+    EXPECT_EQ(clock.wall_time_of(kOneSecond), start + milliseconds(1400));
+    EXPECT_EQ(clock.wall_time_of(2 * kOneSecond), start + milliseconds(2400));
+}
+
+TEST(FrameComposer, AFrameIntervalGivesOneSnapshotOfTheDisplayAtItsEnd) {
+    SharedFrame frames;
+    FrameComposer composer(frames, 1000);
+    Display display;
+    Display shown;
+    display.pixel(0, 0) = 1;
+    composer.observe(display, 0);
+    ASSERT_TRUE(frames.take_newer(shown));
+    EXPECT_EQ(shown.pixel(0, 0), 1);
+    EXPECT_EQ(composer.unpublished_until(), std::nullopt);
+
+    display.pixel(0, 0) = 2;
+    composer.observe(display, 400);
+    display.pixel(0, 0) = 3;
+    composer.observe(display, 999);
+    EXPECT_FALSE(frames.take_newer(shown));
+    EXPECT_EQ(composer.unpublished_until(), 1000u);
+
+    // A late step publishes at once and keeps the cadence on whole intervals.
+    composer.observe(display, 1500);
+    ASSERT_TRUE(frames.take_newer(shown));
+    EXPECT_EQ(shown.pixel(0, 0), 3);
+    EXPECT_FALSE(frames.take_newer(shown));
+    composer.observe(display, 1999);
+    EXPECT_EQ(composer.unpublished_until(), 2000u);
+}
+
+class WindowPlatformTest : public ::testing::Test {
+  protected:
+    InputQueue input;
+    SharedFrame frames;
+    WindowPlatform platform{input, frames, kFrame};
+};
+
+TEST_F(WindowPlatformTest, MachineTimeDoesNotRunAheadOfTheWallClock) {
+    const auto started = Clock::now();
+    // Busy polling, as the game's play loop does, for 200 ms of machine time.
+    for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
+        platform.advance(now);
+    }
+    EXPECT_GE(Clock::now() - started, milliseconds(195));
+}
+
+TEST_F(WindowPlatformTest, AWaitEndsWhenInputArrivesAndReturnsTheTimeOfArrival) {
+    std::thread typist([&] {
+        std::this_thread::sleep_for(milliseconds(50));
+        input.push_key(KeyEvent{.make_code = 0x1E});
+    });
+    const MachineTime woke = platform.wait(0, 3600 * kOneSecond);
+    typist.join();
+    EXPECT_GE(woke, kOneSecond * 45 / 1000);
+    EXPECT_LT(woke, 3600 * kOneSecond);
+    platform.advance(woke);
+    EXPECT_EQ(platform.poll_input(woke), InputEvent(KeyEvent{.make_code = 0x1E}));
+    EXPECT_EQ(platform.poll_input(woke), std::nullopt);
+}
+
+TEST_F(WindowPlatformTest, AnIdleGameComesBackToShowItsLastDrawing) {
+    Display display;
+    Display shown;
+    platform.attach_display(display);
+    ASSERT_TRUE(frames.take_newer(shown));
+    display.pixel(5, 5) = 9;
+    platform.advance(100);
+    EXPECT_FALSE(frames.take_newer(shown));
+    const MachineTime back = platform.wait(100, 10 * kOneSecond);
+    EXPECT_LE(back, kFrame);
+    platform.advance(back);
+    ASSERT_TRUE(frames.take_newer(shown));
+    EXPECT_EQ(shown.pixel(5, 5), 9);
+}
+
+TEST_F(WindowPlatformTest, AStopThrowsHostStopOnceThenTheEndStepsRunUnpaced) {
+    std::thread host([&] {
+        std::this_thread::sleep_for(milliseconds(20));
+        input.request_stop();
+    });
+    MachineTime now = 0;
+    bool stopped = false;
+    try {
+        for (;;) {
+            now = platform.wait(now, now + kOneSecond);
+            platform.advance(now);
+            platform.poll_input(now);
+        }
+    } catch (const HostStop& stop) {
+        stopped = true;
+        EXPECT_EQ(stop.exit_status, 0);
+    }
+    host.join();
+    EXPECT_TRUE(stopped);
+    input.push_key(KeyEvent{});
+    // An hour of machine time would take an hour if it were still paced.
+    EXPECT_NO_THROW(platform.advance(now + 3600 * kOneSecond));
+    EXPECT_EQ(platform.poll_input(now), std::nullopt);
+    EXPECT_THROW(platform.wait(now, now + kOneSecond), HostStop);
+}
+
+TEST_F(WindowPlatformTest, TheTimeOfDayIsAPlausibleLocalTime) {
+    EXPECT_LT(platform.start_time_of_day(), 24u * 3600u * 100u);
+    EXPECT_TRUE(platform.console_is_interactive());
+}
+
+}  // namespace
+}  // namespace quinzelot

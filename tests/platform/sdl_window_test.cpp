@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/pc_keyboard.h"
+#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/window.h"
+
+namespace quinzelot {
+namespace {
+
+using namespace sdl_testing;
+
+constexpr MachineTime kOneSecond = kTimerHz;
+// 2 x 320 x 240: the picture fills the window, two window points to a game pixel across.
+const WindowOptions kTwiceSize{.scale = 2};
+
+class SdlWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The tests never open a window on a real screen or play a sound.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Without a screen, OpenGL would be Mesa's software rasteriser: slow, and it leaks when
+        // SDL unloads it. SDL's own software renderer draws the same picture.
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    }
+};
+
+// Lets machine time run until the key event `last` has come (or ten seconds), as a game that
+// waits for keys would; the key events up to it, without the pointer states on the way.
+std::vector<KeyEvent> read_keys_until(Platform& platform, MachineTime& now, const KeyEvent& last) {
+    std::vector<KeyEvent> keys;
+    const MachineTime give_up = now + 10 * kOneSecond;
+    while ((keys.empty() || !(keys.back() == last)) && now < give_up) {
+        now = platform.wait(now, give_up);
+        platform.advance(now);
+        while (const std::optional<InputEvent> event = platform.poll_input(now)) {
+            if (const KeyEvent* key = std::get_if<KeyEvent>(&*event)) {
+                keys.push_back(*key);
+            }
+        }
+    }
+    return keys;
+}
+
+// Lets machine time run until the pointer state is `expected` (or ten seconds); the state last
+// seen.
+MouseState read_pointer_until(Platform& platform, MachineTime& now, const MouseState& expected) {
+    MouseState seen{-1, -1, 0};
+    const MachineTime give_up = now + 10 * kOneSecond;
+    while (!(seen == expected) && now < give_up) {
+        now = platform.wait(now, give_up);
+        platform.advance(now);
+        while (const std::optional<InputEvent> event = platform.poll_input(now)) {
+            if (const MouseState* mouse = std::get_if<MouseState>(&*event)) {
+                seen = *mouse;
+            }
+        }
+    }
+    return seen;
+}
+
+// The frames the window draws, as the test sees them from the game thread.
+class DrawnFrames {
+  public:
+    DrawnFrames() {
+        observe_drawn_frames([this](const DrawnFrame& frame) {
+            const std::lock_guard lock(m_mutex);
+            m_last = frame;
+        });
+    }
+    ~DrawnFrames() { observe_drawn_frames({}); }
+    DrawnFrames(const DrawnFrames&) = delete;
+    DrawnFrames& operator=(const DrawnFrames&) = delete;
+
+    // Lets machine time run until a drawn frame satisfies `shows` (or ten seconds).
+    bool wait_until_drawn(Platform& platform, MachineTime& now,
+                          const std::function<bool(const DrawnFrame&)>& shows) {
+        const MachineTime give_up = now + 10 * kOneSecond;
+        while (now < give_up) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_last.width > 0 && shows(m_last)) {
+                    return true;
+                }
+            }
+            now = platform.wait(now, now + kOneSecond / 100);
+            platform.advance(now);
+        }
+        return false;
+    }
+
+  private:
+    std::mutex m_mutex;
+    DrawnFrame m_last;
+};
+
+bool same(Rgb a, Rgb b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+// The window point at the centre of game pixel (x, y) in a 640 x 480 picture.
+int window_x(int x) {
+    return 2 * x + 1;
+}
+int window_y(int y) {
+    return (2 * y + 1) * 480 / 400;
+}
+
+TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
+    DrawnFrames frames;
+    bool pixels_shown = false;
+    bool text_shown = false;
+    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+        Display display;
+        display.mode = ScreenMode::pixels;
+        for (int x = 0; x < kPixelWidth; ++x) {
+            display.pixel(x, x % kPixelHeight) = 14;
+        }
+        platform.attach_display(display);
+        MachineTime now = 0;
+        // Busy polling for a tenth of a second, as the play loop does.
+        for (; now <= kOneSecond / 10; now += 500) {
+            platform.advance(now);
+        }
+        pixels_shown = frames.wait_until_drawn(platform, now, [](const DrawnFrame& frame) {
+            const Rgb yellow = kPalette[14];
+            return frame.width == 640 && frame.height == 480 &&
+                   same(frame.at(window_x(0), window_y(0)), yellow) &&
+                   same(frame.at(window_x(150), window_y(150)), yellow) &&
+                   same(frame.at(window_x(319), window_y(119)), yellow) &&
+                   same(frame.at(window_x(1), window_y(0)), kPalette[0]) &&
+                   same(frame.at(window_x(0), window_y(1)), kPalette[0]);
+        });
+        // The text screen: a white-on-blue block glyph in the top left cell of 80 x 25.
+        display.mode = ScreenMode::text;
+        display.cell(1, 1) = TextCell{0xDB, 0x1F};
+        display.cell(1, 2) = TextCell{' ', 0x1F};
+        text_shown = frames.wait_until_drawn(platform, now, [](const DrawnFrame& frame) {
+            return same(frame.at(3, 3), kPalette[15]) && same(frame.at(8 + 3, 3), kPalette[1]) &&
+                   same(frame.at(16 + 3, 3), kPalette[0]);
+        });
+        return 7;
+    });
+    EXPECT_EQ(status, 7);
+    EXPECT_TRUE(pixels_shown);
+    EXPECT_TRUE(text_shown);
+}
+
+TEST_F(SdlWindow, HostKeysArriveAsPcKeyEvents) {
+    std::vector<KeyEvent> keys;
+    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+        const HostModifiers none;
+        const HostModifiers shift{.shift = true};
+        const HostModifiers ctrl{.ctrl = true};
+        inject_key("A", KeyDirection::down, none);
+        inject_text("a");
+        inject_key("A", KeyDirection::up, none);
+        inject_key("Left Shift", KeyDirection::down, shift);
+        inject_key("A", KeyDirection::down, shift);
+        inject_text("A");
+        inject_key("Left Shift", KeyDirection::up, none);
+        // A German keyboard: the key right of L types an umlaut, AltGr+Q an at sign.
+        inject_key("'", KeyDirection::down, none);
+        inject_text("\xC3\xA4");
+        inject_key("Q", KeyDirection::down, HostModifiers{.right_alt = true});
+        inject_text("@");
+        // Keys with Ctrl or Alt go by their place, whatever text the host makes of them.
+        inject_key("C", KeyDirection::down, ctrl);
+        inject_text("c");
+        inject_key("X", KeyDirection::down, HostModifiers{.left_alt = true});
+        inject_text("x");
+        inject_key("Pause", KeyDirection::down, ctrl);
+        inject_key("Left", KeyDirection::down, none);
+        inject_key("Return", KeyDirection::down, none);
+        inject_key("Keypad 8", KeyDirection::down, none);
+        inject_key("Keypad 8", KeyDirection::down, HostModifiers{.num_lock = true});
+        inject_text("8");
+        // A character code page 437 does not have types nothing.
+        inject_text("\xE2\x82\xAC");
+        inject_key("F1", KeyDirection::down, none);
+        MachineTime now = 0;
+        keys = read_keys_until(platform, now, key_press(PcKey::f1, {}));
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    const Modifiers ctrl{.ctrl = true};
+    const std::vector<KeyEvent> expected{
+        character_press('a'),
+        key_release(PcKey::a),
+        key_press(PcKey::left_shift, {.shift = true}),
+        character_press('A'),
+        key_release(PcKey::left_shift),
+        character_press(0x84),
+        character_press('@'),
+        key_press(PcKey::c, ctrl),
+        key_press(PcKey::x, {.alt = true}),
+        key_press(PcKey::pause, ctrl),
+        key_press(PcKey::left, {}),
+        key_press(PcKey::enter, {}),
+        key_press(PcKey::keypad_8, {}),
+        character_press('8'),
+        key_press(PcKey::f1, {}),
+    };
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(SdlWindow, ThePointerIsTheGamePixelUnderTheHostCursor) {
+    std::vector<MouseState> seen;
+    run_in_window(kTwiceSize, [&](Platform& platform) {
+        MachineTime now = 0;
+        inject_pointer_motion(100, 240);
+        seen.push_back(read_pointer_until(platform, now, {50, 100, 0}));
+        inject_button(HostButton::left, KeyDirection::down, 639, 479);
+        seen.push_back(read_pointer_until(platform, now, {319, 199, 1}));
+        inject_button(HostButton::right, KeyDirection::down, 639, 479);
+        seen.push_back(read_pointer_until(platform, now, {319, 199, 3}));
+        inject_pointer_motion(-40, 900);
+        seen.push_back(read_pointer_until(platform, now, {0, 199, 3}));
+        inject_button(HostButton::left, KeyDirection::up, -40, 900);
+        inject_button(HostButton::right, KeyDirection::up, -40, 900);
+        inject_button(HostButton::middle, KeyDirection::down, 2, 3);
+        seen.push_back(read_pointer_until(platform, now, {1, 1, 4}));
+        return 0;
+    });
+    const std::vector<MouseState> expected{
+        {50, 100, 0}, {319, 199, 1}, {319, 199, 3}, {0, 199, 3}, {1, 1, 4}};
+    EXPECT_EQ(seen, expected);
+}
+
+// Runs a game that waits for keys until the host stops it, then runs its end steps.
+int run_until_host_stops(const std::function<void()>& stop, bool& stopped) {
+    return run_in_window(kTwiceSize, [&](Platform& platform) -> int {
+        MachineTime now = 0;
+        stop();
+        try {
+            for (;;) {
+                now = platform.wait(now, now + kOneSecond);
+                platform.advance(now);
+                platform.poll_input(now);
+            }
+        } catch (const HostStop&) {
+            stopped = true;
+        }
+        // The end steps: an hour of machine time passes at once, nobody watching.
+        platform.advance(now + 3600 * kOneSecond);
+        throw HostStop{0};
+    });
+}
+
+TEST_F(SdlWindow, ClosingTheWindowStopsTheGameWithStatusZero) {
+    bool stopped = false;
+    EXPECT_EQ(run_until_host_stops(inject_quit, stopped), 0);
+    EXPECT_TRUE(stopped);
+}
+
+TEST_F(SdlWindow, AnInterruptSignalStopsTheGameWithStatusZero) {
+    bool stopped = false;
+    EXPECT_EQ(run_until_host_stops([] { std::raise(SIGINT); }, stopped), 0);
+    EXPECT_TRUE(stopped);
+}
+
+TEST_F(SdlWindow, WithoutAVideoDriverItSaysHowToRunHeadlessAndFails) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    bool ran = false;
+    ::testing::internal::CaptureStderr();
+    const int status = run_in_window(kTwiceSize, [&](Platform&) {
+        ran = true;
+        return 0;
+    });
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(message.find("build/quinzelot --headless SCRIPT"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+}
+
+}  // namespace
+}  // namespace quinzelot
