@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 20
 FUZZ_SMOKE_SECONDS ?= 10
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev pkg-config clang-format
+            libpng-dev zlib1g-dev pkg-config clang-format libclang-rt-14-dev
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
