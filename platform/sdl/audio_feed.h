@@ -66,9 +66,12 @@ class AudioFeed {
     const double m_target_fill;
     SoundMixer m_mixer;
     std::vector<std::int16_t> m_block;
-    // The ring's fill after a push, averaged over the consumer's uneven takes.
+    // The ring's fill, averaged over the consumer's uneven takes.
     double m_mean_fill = 0.0;
-    std::uint64_t m_samples_since_adjustment = 0;
+    double m_fill_after_push = 0.0;
+    bool m_started = false;
+    // Samples due to be repeated or left out while sound plays; one goes at each whole.
+    double m_adjustment_credit = 0.0;
     double m_latency_sum = 0.0;
     std::uint64_t m_latency_count = 0;
     AudioFeedFigures m_figures;
