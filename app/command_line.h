@@ -16,6 +16,8 @@ enum class RunMode { window, headless, help, version };
 struct CommandLine {
     RunMode mode = RunMode::window;
     HeadlessOptions headless;
+    // The window's sound starts muted.
+    bool mute = false;
 };
 
 // The command line, or the one line that says what is wrong with it.

@@ -19,9 +19,9 @@ int program(Platform& platform) {
     return run_quinzelot(platform);
 }
 
-int run_window() {
+int run_window(const CommandLine& command_line) {
 #ifdef QUINZELOT_WITH_SDL
-    return run_in_window(WindowOptions{}, program);
+    return run_in_window(WindowOptions{.mute = command_line.mute}, program);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
     return 1;
@@ -47,7 +47,7 @@ int run(const std::vector<std::string_view>& arguments) {
         case RunMode::window:
             break;
     }
-    return run_window();
+    return run_window(parsed.command_line);
 }
 
 }  // namespace
