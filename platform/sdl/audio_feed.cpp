@@ -12,12 +12,8 @@ namespace {
 // The fill is averaged over about 100 ms of pushed samples: long against the device's takes
 // (a few ms each), short against any drift.
 constexpr double kSmoothingSamples = 4800.0;
-// While sound plays, one sample is repeated or left out per this many samples when the fill is
-// kToleranceSamples off, and proportionally more often further off: a 1 % rate at the
-// tolerance, far beyond the drift of a real device's clock, and a 2 % drift (a crude device
-// that times itself by sleeping) held within 2 ms. Never more often than one in
-// kFewestSamplesBetweenAdjustments, which recovers from a stall of the host within seconds.
-constexpr double kSamplesBetweenAdjustmentsAtTolerance = 100.0;
+// Never more often than one in this many samples, which recovers from a stall of the host
+// within seconds.
 constexpr double kFewestSamplesBetweenAdjustments = 16.0;
 // The newest sample a render gives lies this far behind the time rendered to.
 constexpr std::uint64_t kLookaheadSamples = BandLimitedStep::kHalfWidth;

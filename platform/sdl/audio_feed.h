@@ -42,6 +42,11 @@ class AudioFeed {
     static constexpr MachineTime kFeedIntervalClocks = kTimerHz / 250;
     // Within this many samples of the target the fill is left alone while sound plays.
     static constexpr std::int64_t kToleranceSamples = 48;
+    // While sound plays, one sample is repeated or left out per this many samples when the fill
+    // is kToleranceSamples off, and proportionally more often further off: a 2 % rate at the
+    // tolerance, far beyond the drift of a real device's clock, and a 3 % drift (a crude device
+    // that times itself by sleeping) held within 1.5 ms.
+    static constexpr double kSamplesBetweenAdjustmentsAtTolerance = 50.0;
 
     // Feeds `ring`, holding about `target_fill_samples` in it.
     AudioFeed(SampleRing& ring, std::size_t target_fill_samples, SpeakerModel model);

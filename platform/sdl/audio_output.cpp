@@ -13,7 +13,7 @@ constexpr int kSampleRateHz = 48000;
 constexpr Uint16 kBufferSamples = 240;
 // What the game thread keeps in hand beyond the half buffer the device takes at once: its
 // scheduling hiccups and its pacing sleeps, which are a millisecond or two.
-constexpr std::size_t kSafetySamples = 384;
+constexpr std::size_t kSafetySamples = 320;
 // 170 ms: room for a stall of the device without losing the sound behind it.
 constexpr std::size_t kRingSamples = 8192;
 

@@ -16,7 +16,7 @@ using Sound = FakePlatform::Sound;
 using Samples = std::vector<std::int16_t>;
 
 constexpr std::size_t kTakeSamples = 240;
-constexpr std::size_t kTargetFill = kTakeSamples / 2 + 384;
+constexpr std::size_t kTargetFill = kTakeSamples / 2 + 320;
 
 void give(AudioFeed& feed, const Sound& sound) {
     if (sound.kind == Sound::Kind::note) {
@@ -99,7 +99,9 @@ TEST(WindowSound, ContinuousShotsNeverRunTheRingDryAndKeepTheLatencySteadyUnderD
         EXPECT_EQ(run.feed.samples_lost, 0u);
         // A take finds the target plus the half take that has come in since the last one,
         // give or take the tolerance, one uneven step of the feed and what the drift holds off.
-        const double drift_allowance = std::abs(drift) * 100.0 * AudioFeed::kToleranceSamples;
+        const double drift_allowance = std::abs(drift) *
+                                       AudioFeed::kSamplesBetweenAdjustmentsAtTolerance *
+                                       AudioFeed::kToleranceSamples;
         const double slack = static_cast<double>(AudioFeed::kToleranceSamples) + 2.0 * 80.0 +
                              kTakeSamples / 2.0 + drift_allowance;
         const double middle = kTargetFill + kTakeSamples / 2.0;
