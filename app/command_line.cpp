@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "platform/headless/script.h"
+
 namespace quinzelot {
 namespace {
 
@@ -64,6 +66,12 @@ constexpr std::array kOptions{
                    line.headless.start_time_of_day = *time;
                    return std::string();
                }},
+    OptionRule{"--record", "FILE", "write the input as a script that --headless replays exactly",
+               false,
+               [](CommandLine& line, std::string_view value) {
+                   line.record_path = std::string(value);
+                   return std::string();
+               }},
     OptionRule{"--help", "", "print this help and exit", false,
                [](CommandLine& line, std::string_view) {
                    line.mode = RunMode::help;
@@ -84,31 +92,7 @@ const OptionRule* find_option(std::string_view name) {
     return found == kOptions.end() ? nullptr : &*found;
 }
 
-std::optional<int> two_digits(std::string_view text, std::size_t at) {
-    if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
-        text[at + 1] > '9') {
-        return std::nullopt;
-    }
-    return (text[at] - '0') * 10 + (text[at + 1] - '0');
-}
-
 }  // namespace
-
-std::optional<std::uint32_t> parse_time_of_day(std::string_view text) {
-    if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
-        return std::nullopt;
-    }
-    const std::optional<int> hours = two_digits(text, 0);
-    const std::optional<int> minutes = two_digits(text, 3);
-    const std::optional<int> seconds = two_digits(text, 6);
-    const std::optional<int> hundredths = two_digits(text, 9);
-    if (!hours || !minutes || !seconds || !hundredths || *hours > 23 || *minutes > 59 ||
-        *seconds > 59) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(((*hours * 60 + *minutes) * 60 + *seconds) * 100 +
-                                      *hundredths);
-}
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
     ParsedCommandLine parsed;

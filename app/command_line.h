@@ -18,6 +18,8 @@ struct CommandLine {
     HeadlessOptions headless;
     // The window's sound starts muted.
     bool mute = false;
+    // --record FILE: the input the program takes, written as a headless script.
+    std::optional<std::string> record_path;
 };
 
 // The command line, or the one line that says what is wrong with it.
@@ -32,9 +34,5 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments
 
 // The text of --help.
 std::string usage_text();
-
-// Hundredths of a second since midnight of a time written HH:MM:SS.cc (00:00:00.00 to
-// 23:59:59.99, two digits each), or nullopt.
-std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 
 }  // namespace quinzelot

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <exception>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -6,6 +9,7 @@
 #include "app/command_line.h"
 #include "game/program.h"
 #include "platform/headless/headless_run.h"
+#include "platform/headless/recording_platform.h"
 
 #ifdef QUINZELOT_WITH_SDL
 #include "platform/sdl/window.h"
@@ -14,14 +18,31 @@
 namespace quinzelot {
 namespace {
 
+using Program = std::function<int(Platform&)>;
+
 // The program both platforms run.
 int program(Platform& platform) {
     return run_quinzelot(platform);
 }
 
-int run_window(const CommandLine& command_line) {
+// The program with its input recorded to `out`, up to the moment it ended.
+Program recorded_program(std::ostream& out) {
+    return [&out](Platform& platform) {
+        RecordingPlatform recording(platform, out);
+        try {
+            const int status = program(recording);
+            recording.finish();
+            return status;
+        } catch (const HostStop&) {
+            recording.finish();
+            throw;
+        }
+    };
+}
+
+int run_window(const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
-    return run_in_window(WindowOptions{.mute = command_line.mute}, program);
+    return run_in_window(WindowOptions{.mute = command_line.mute}, chosen);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
     return 1;
@@ -35,7 +56,8 @@ int run(const std::vector<std::string_view>& arguments) {
         std::cerr << "quinzelot: " << parsed.error << "\n";
         return 2;
     }
-    switch (parsed.command_line.mode) {
+    const CommandLine& command_line = parsed.command_line;
+    switch (command_line.mode) {
         case RunMode::help:
             std::cout << usage_text();
             return 0;
@@ -43,11 +65,28 @@ int run(const std::vector<std::string_view>& arguments) {
             std::cout << "quinzelot " << QUINZELOT_VERSION << "\n";
             return 0;
         case RunMode::headless:
-            return run_headless(parsed.command_line.headless, program);
         case RunMode::window:
             break;
     }
-    return run_window(parsed.command_line);
+    std::ofstream recording;
+    Program chosen = program;
+    if (command_line.record_path) {
+        recording.open(*command_line.record_path, std::ios::binary);
+        if (!recording) {
+            std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path
+                      << "\n";
+            return 2;
+        }
+        chosen = recorded_program(recording);
+    }
+    int status = command_line.mode == RunMode::headless
+                     ? run_headless(command_line.headless, chosen)
+                     : run_window(command_line, chosen);
+    if (recording.is_open() && !recording.flush()) {
+        std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path << "\n";
+        status = std::max(status, 1);
+    }
+    return status;
 }
 
 }  // namespace

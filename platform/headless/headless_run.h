@@ -16,8 +16,9 @@ struct HeadlessOptions {
     std::optional<std::string> wav_path;
     // How the WAV file's loudspeaker sounds.
     SpeakerModel speaker_model = SpeakerModel::small_speaker;
-    // Hundredths of a second since midnight at program start.
-    std::uint32_t start_time_of_day = 12u * 3600u * 100u;
+    // Hundredths of a second since midnight at program start; without it the script's `clock`
+    // line, else 12:00:00.00.
+    std::optional<std::uint32_t> start_time_of_day;
 };
 
 // Runs `program` on the headless platform driven by the script: the script is read and checked

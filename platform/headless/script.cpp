@@ -249,6 +249,74 @@ LineResult parse_mouse(const std::vector<std::string_view>& words) {
                          static_cast<std::uint16_t>(*buttons)}};
 }
 
+std::optional<std::uint8_t> parse_hex_byte(std::string_view text) {
+    std::uint8_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 2 || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// `keycode down|up [E0] MAKE [CHAR SCAN]`: one key event exactly as the keyboard and its BIOS
+// give it, in hexadecimal bytes. Recordings use it for keys that have no name.
+LineResult parse_keycode(const std::vector<std::string_view>& words) {
+    constexpr std::string_view kUsage =
+        "keycode takes down or up, an optional E0, the make code and, for a down that stores a "
+        "key, its character and scan code, all as two hexadecimal digits";
+    if (words.size() < 3 || (words[1] != "down" && words[1] != "up")) {
+        return std::string(kUsage);
+    }
+    KeyEvent event{.pressed = words[1] == "down"};
+    std::size_t next = 2;
+    if (words.size() > 3 && words[2] == "E0") {
+        event.extended = true;
+        ++next;
+    }
+    const std::optional<std::uint8_t> make = parse_hex_byte(words[next]);
+    if (!make || *make == 0 || *make >= 0x80) {
+        return std::string("keycode: the make code must be 01 to 7F");
+    }
+    event.make_code = *make;
+    const std::size_t rest = words.size() - next - 1;
+    if (rest == 2 && event.pressed) {
+        const std::optional<std::uint8_t> char_code = parse_hex_byte(words[next + 1]);
+        const std::optional<std::uint8_t> scan_code = parse_hex_byte(words[next + 2]);
+        if (!char_code || !scan_code) {
+            return std::string(kUsage);
+        }
+        event.stores_entry = true;
+        event.char_code = *char_code;
+        event.scan_code = *scan_code;
+    } else if (rest != 0) {
+        return std::string(kUsage);
+    }
+    return KeysCommand{{event}};
+}
+
+std::optional<int> two_digits(std::string_view text, std::size_t at) {
+    if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+        text[at + 1] > '9') {
+        return std::nullopt;
+    }
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+// `clock HH:MM:SS.cc`: the time of day at start, so a recording replays at the time of day it
+// was made. It comes once, before every other command; returns an error message or "".
+std::string read_clock(const std::vector<std::string_view>& words, Script& script) {
+    if (!script.lines.empty() || script.start_time_of_day) {
+        return "clock comes once, before every other command";
+    }
+    const std::optional<std::uint32_t> time =
+        words.size() == 2 ? parse_time_of_day(words[1]) : std::nullopt;
+    if (!time) {
+        return "clock takes a time of day HH:MM:SS.cc from 00:00:00.00 to 23:59:59.99";
+    }
+    script.start_time_of_day = time;
+    return "";
+}
+
 class Parser {
   public:
     // One line of the script (without its line end); nullopt for a blank or comment line.
@@ -275,6 +343,9 @@ class Parser {
         }
         if (command == "mouse") {
             return parse_mouse(words);
+        }
+        if (command == "keycode") {
+            return parse_keycode(words);
         }
         if (command == "screenshot" || command == "text") {
             const std::string_view path = trim(content.substr(command.size()));
@@ -376,6 +447,15 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
+        if (const std::vector<std::string_view> words = split_words(trim(line));
+            !words.empty() && words.front() == "clock") {
+            if (std::string error = read_clock(words, outcome.script); !error.empty()) {
+                outcome.error =
+                    std::string(name) + ":" + std::to_string(line_number) + ": " + error;
+                return outcome;
+            }
+            continue;
+        }
         std::optional<LineResult> result = parser.parse_line(line);
         if (!result) {
             continue;
@@ -408,6 +488,29 @@ ScriptOutcome load_script(const std::string& path) {
     }
     outcome.error = path + ": cannot read the script: " + std::strerror(errno);
     return outcome;
+}
+
+std::optional<std::uint32_t> parse_time_of_day(std::string_view text) {
+    if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') {
+        return std::nullopt;
+    }
+    const std::optional<int> hours = two_digits(text, 0);
+    const std::optional<int> minutes = two_digits(text, 3);
+    const std::optional<int> seconds = two_digits(text, 6);
+    const std::optional<int> hundredths = two_digits(text, 9);
+    if (!hours || !minutes || !seconds || !hundredths || *hours > 23 || *minutes > 59 ||
+        *seconds > 59) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(((*hours * 60 + *minutes) * 60 + *seconds) * 100 +
+                                      *hundredths);
+}
+
+std::string format_time_of_day(std::uint32_t hundredths) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02u:%02u:%02u.%02u", hundredths / 360000 % 24,
+                  hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100);
+    return text.data();
 }
 
 }  // namespace quinzelot

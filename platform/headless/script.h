@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,6 +48,9 @@ struct ScriptLine {
 // A whole script, read and checked before the program starts.
 struct Script {
     std::vector<ScriptLine> lines;
+    // From a `clock HH:MM:SS.cc` line before every other command: the time of day at start,
+    // in hundredths of a second since midnight.
+    std::optional<std::uint32_t> start_time_of_day;
 };
 
 // A script, or the one line that says what is wrong with it ("SCRIPT:LINE: problem").
@@ -53,6 +58,12 @@ struct ScriptOutcome {
     Script script;
     std::string error;  // empty on success
 };
+
+// Hundredths of a second since midnight of a time written HH:MM:SS.cc (00:00:00.00 to
+// 23:59:59.99, two digits each), or nullopt.
+std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
+// The time of day `hundredths` since midnight written HH:MM:SS.cc.
+std::string format_time_of_day(std::uint32_t hundredths);
 
 // Parses the text of a script; `name` is the file name that error messages begin with. Keys
 // named in `key`, `press` and `release` lines combine with the Shift, Ctrl and Alt that earlier
