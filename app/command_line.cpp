@@ -38,6 +38,23 @@ constexpr std::array kOptions{
                    line.headless.wav_path = std::string(value);
                    return std::string();
                }},
+    OptionRule{"--speaker", "raw|small",
+               "the WAV's loudspeaker: a small PC speaker (default) or the bare square wave", true,
+               [](CommandLine& line, std::string_view value) {
+                   if (value == "raw") {
+                       line.headless.speaker_model = SpeakerModel::raw;
+                   } else if (value == "small") {
+                       line.headless.speaker_model = SpeakerModel::small_speaker;
+                   } else {
+                       return "--speaker " + std::string(value) + ": expected raw or small";
+                   }
+                   return std::string();
+               }},
+    OptionRule{"--mute", "", "play in the window without sound", false,
+               [](CommandLine& line, std::string_view) {
+                   line.mute = true;
+                   return std::string();
+               }},
     OptionRule{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)", true,
                [](CommandLine& line, std::string_view value) {
                    const std::optional<std::uint32_t> time = parse_time_of_day(value);
@@ -123,7 +140,8 @@ std::string usage_text() {
     std::string text =
         "Usage: quinzelot [OPTION]...\n"
         "Without options the game opens in a window.\n\n"
-        "  quinzelot --headless SCRIPT [--trace FILE] [--wav FILE] [--clock HH:MM:SS.cc]\n\n";
+        "  quinzelot --headless SCRIPT [--trace FILE] [--wav FILE] [--speaker raw|small]\n"
+        "            [--clock HH:MM:SS.cc]\n\n";
     for (const OptionRule& rule : kOptions) {
         std::string left = "  " + std::string(rule.name);
         if (!rule.value_name.empty()) {

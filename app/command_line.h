@@ -16,6 +16,8 @@ enum class RunMode { window, headless, help, version };
 struct CommandLine {
     RunMode mode = RunMode::window;
     HeadlessOptions headless;
+    // The window's sound starts muted.
+    bool mute = false;
     // --record FILE: the input the program takes, written as a headless script.
     std::optional<std::string> record_path;
 };

@@ -40,9 +40,9 @@ Program recorded_program(std::ostream& out) {
     };
 }
 
-int run_window(const Program& chosen) {
+int run_window(const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
-    return run_in_window(WindowOptions{}, chosen);
+    return run_in_window(WindowOptions{.mute = command_line.mute}, chosen);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
     return 1;
@@ -81,7 +81,7 @@ int run(const std::vector<std::string_view>& arguments) {
     }
     int status = command_line.mode == RunMode::headless
                      ? run_headless(command_line.headless, chosen)
-                     : run_window(chosen);
+                     : run_window(command_line, chosen);
     if (recording.is_open() && !recording.flush()) {
         std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path << "\n";
         status = std::max(status, 1);

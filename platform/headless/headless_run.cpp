@@ -7,6 +7,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/script.h"
 #include "platform/headless/speaker_trace.h"
+#include "platform/headless/speaker_wav.h"
 
 namespace quinzelot {
 
@@ -31,7 +32,16 @@ int run_headless(const HeadlessOptions& options, const std::function<int(Platfor
         }
         settings.speaker_sinks.push_back(trace.get());
     }
-    // options.wav_path is accepted; the WAV writer's sink joins the speaker sinks here.
+    std::unique_ptr<SpeakerWav> wav;
+    if (options.wav_path) {
+        std::string error;
+        wav = SpeakerWav::open(*options.wav_path, options.speaker_model, error);
+        if (!wav) {
+            std::cerr << "quinzelot: " << error << "\n";
+            return 2;
+        }
+        settings.speaker_sinks.push_back(wav.get());
+    }
 
     HeadlessPlatform platform(std::move(loaded.script), settings);
     int status = 0;

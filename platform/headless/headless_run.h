@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/speaker_synth.h"
 
 namespace quinzelot {
 
@@ -13,6 +14,8 @@ struct HeadlessOptions {
     std::string script_path;
     std::optional<std::string> trace_path;
     std::optional<std::string> wav_path;
+    // How the WAV file's loudspeaker sounds.
+    SpeakerModel speaker_model = SpeakerModel::small_speaker;
     // Hundredths of a second since midnight at program start; without it the script's `clock`
     // line, else 12:00:00.00.
     std::optional<std::uint32_t> start_time_of_day;

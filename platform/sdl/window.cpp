@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/screen_presenter.h"
@@ -162,6 +163,23 @@ void run_main_loop(SDL_Window* window, SDL_Renderer* renderer, InputQueue& input
     }
 }
 
+// The audio device, started, with the game's sound going to it; none without a device. A run
+// muted from the start still opens it, so that the sound can be turned on while playing.
+std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlatform& platform) {
+    std::unique_ptr<AudioOutput> audio = AudioOutput::open();
+    if (audio) {
+        platform.attach_audio(audio->ring(), audio->target_fill_samples());
+        audio->start();
+    }
+    if (options.mute) {
+        platform.set_muted(true);
+        if (audio) {
+            std::fputs("quinzelot: sound muted (--mute)\n", stderr);
+        }
+    }
+    return audio;
+}
+
 }  // namespace
 
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
@@ -184,8 +202,12 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
     InputQueue input;
     SharedFrame frames;
     WindowPlatform platform(input, frames, kTimerHz / static_cast<MachineTime>(refresh_hz));
+    const std::unique_ptr<AudioOutput> audio = open_audio(options, platform);
     GameThread game(program, platform, input);
     run_main_loop(window.get(), renderer.get(), input, frames, game, refresh_hz);
+    if (audio) {
+        audio->stop();
+    }
     return game.join();
 }
 

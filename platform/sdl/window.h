@@ -9,6 +9,7 @@ namespace quinzelot {
 struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
     bool fullscreen = false;
+    bool mute = false; /* the sound starts muted */
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling

@@ -54,6 +54,7 @@ void WindowPlatform::advance(MachineTime now) {
     } else {
         m_clock.rebase_if_far_behind(now, wall);
     }
+    feed_audio(now);
 }
 
 MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
@@ -65,8 +66,12 @@ MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
     m_now = now;
     observe_display(now);
     // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
-    const MachineTime target =
+    MachineTime target =
         std::max(now, std::min(limit, m_composer.unpublished_until().value_or(limit)));
+    if (m_audio) {
+        // The sound's ring must not run dry while the game waits.
+        target = std::min(target, now + AudioFeed::kFeedIntervalClocks);
+    }
     m_input.wait_until(m_clock.wall_time_of(target), WakeOn::input_or_stop);
     return std::clamp(m_clock.machine_time_at(MachineClock::Clock::now()), now, target);
 }
@@ -78,6 +83,48 @@ std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
         return std::nullopt;
     }
     return m_input.pop();
+}
+
+void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {
+    if (m_audio) {
+        m_audio->note(at, divisor);
+    }
+}
+
+void WindowPlatform::speaker_off(MachineTime at) {
+    if (m_audio) {
+        m_audio->off(at);
+    }
+}
+
+void WindowPlatform::bell(MachineTime at) {
+    if (m_audio) {
+        m_audio->bell(at);
+    }
+}
+
+void WindowPlatform::attach_audio(SampleRing& ring, std::size_t target_fill_samples) {
+    m_audio.emplace(ring, target_fill_samples, SpeakerModel::small_speaker);
+}
+
+std::optional<AudioFeedFigures> WindowPlatform::audio_figures() const {
+    if (!m_audio) {
+        return std::nullopt;
+    }
+    return m_audio->figures();
+}
+
+void WindowPlatform::feed_audio(MachineTime now) {
+    if (!m_audio) {
+        return;
+    }
+    const auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        MachineClock::Clock::now() - m_clock.wall_time_of(now));
+    const std::uint64_t late_samples =
+        late.count() > 0
+            ? static_cast<std::uint64_t>(late.count()) * SpeakerSynth::kSampleRateHz / 1'000'000'000
+            : 0;
+    m_audio->feed(now, muted() ? Muting::muted : Muting::audible, late_samples);
 }
 
 void WindowPlatform::console_write(std::string_view bytes) {

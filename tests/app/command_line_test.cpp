@@ -22,8 +22,9 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const ProgramRun help = run({"--help"}, dir);
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quinzelot")) << help.out;
-    for (const char* option : {"--headless SCRIPT", "--trace FILE", "--wav FILE",
-                               "--clock HH:MM:SS.cc", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless SCRIPT", "--trace FILE", "--wav FILE", "--speaker raw|small", "--mute",
+          "--clock HH:MM:SS.cc", "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.err, "");
@@ -52,6 +53,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
         {{"--headless", "."}, ".: cannot read the script: Is a directory\n"},
         {{"--headless", "s", "--trace", "no/dir/t"},
          "quinzelot: cannot write the trace file no/dir/t: No such file or directory\n"},
+        {{"--headless", "s", "--speaker", "loud"},
+         "quinzelot: --speaker loud: expected raw or small\n"},
+        {{"--speaker", "raw"}, "quinzelot: --speaker needs --headless SCRIPT\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments, dir);

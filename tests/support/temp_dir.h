@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -37,8 +38,11 @@ class TempDir {
 
 // The whole contents of a file; empty if it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
+    // Through the stream buffer: GCC's optimiser warns about its own iterators over it.
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {

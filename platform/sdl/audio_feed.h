@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/sample_ring.h"
+#include "platform/sound_mixer.h"
+
+namespace quinzelot {
+
+enum class Muting { audible, muted };
+
+// What the game thread's side of the window's sound did over a run.
+struct AudioFeedFigures {
+    std::uint64_t samples_rendered = 0;
+    // Silence added or left out to hold the latency while nothing sounded.
+    std::uint64_t silent_samples_added = 0;
+    std::uint64_t silent_samples_dropped = 0;
+    // Single samples repeated or left out while sound played, when the device's clock drifted
+    // too far to wait for a silence.
+    std::uint64_t sound_samples_repeated = 0;
+    std::uint64_t sound_samples_dropped = 0;
+    // Samples that found the ring full (the device stopped taking them).
+    std::uint64_t samples_lost = 0;
+    // From a push's newest sample's machine time to the moment it is taken from the ring at the
+    // latest, in samples: the synthesiser's lookahead, the game thread's lateness and the ring
+    // ahead of it; the mean is over the pushes.
+    double latency_mean_samples = 0.0;
+    std::uint64_t latency_max_samples = 0;
+};
+
+// The game thread's half of the window's sound: it feeds the loudspeaker's events to the
+// synthesiser, renders up to machine time and pushes the samples into the ring that the audio
+// callback empties. The device's clock drifts from the wall clock, to which machine time is
+// locked, so the ring would slowly fill or run dry; the feed holds its fill at a target by
+// adding or leaving out silence, and while sound plays for long, by repeating or leaving out
+// single samples where the wave is flattest, no more often than the drift needs.
+class AudioFeed {
+  public:
+    // How long the game thread may leave the ring unfed: a fraction of what the ring holds.
+    static constexpr MachineTime kFeedIntervalClocks = kTimerHz / 250;
+    // Within this many samples of the target the fill is left alone while sound plays.
+    static constexpr std::int64_t kToleranceSamples = 48;
+    // While sound plays, one sample is repeated or left out per this many samples when the fill
+    // is kToleranceSamples off, and proportionally more often further off: a 2 % rate at the
+    // tolerance, far beyond the drift of a real device's clock, and a 3 % drift (a crude device
+    // that times itself by sleeping) held within 1.5 ms.
+    static constexpr double kSamplesBetweenAdjustmentsAtTolerance = 50.0;
+
+    // Feeds `ring`, holding about `target_fill_samples` in it.
+    AudioFeed(SampleRing& ring, std::size_t target_fill_samples, SpeakerModel model);
+
+    void note(MachineTime at, std::uint16_t divisor) { m_mixer.note(at, divisor); }
+    void off(MachineTime at) { m_mixer.off(at); }
+    void bell(MachineTime at) { m_mixer.bell(at); }
+
+    // Renders up to `now` and pushes the samples, silenced when `muting` says so. The game thread
+    // calls it `late_samples` after the wall time of `now`.
+    void feed(MachineTime now, Muting muting, std::uint64_t late_samples = 0);
+
+    const AudioFeedFigures& figures() const { return m_figures; }
+
+  private:
+    void hold_fill(std::size_t fill_before);
+    void move_silently(std::int64_t samples);
+    void repeat_or_drop_in_sound(std::int64_t error);
+    void record_latency(std::size_t fill_after, std::uint64_t late_samples);
+
+    SampleRing& m_ring;
+    const double m_target_fill;
+    SoundMixer m_mixer;
+    std::vector<std::int16_t> m_block;
+    // The ring's fill, averaged over the consumer's uneven takes.
+    double m_mean_fill = 0.0;
+    double m_fill_after_push = 0.0;
+    bool m_started = false;
+    // Samples due to be repeated or left out while sound plays; one goes at each whole.
+    double m_adjustment_credit = 0.0;
+    double m_latency_sum = 0.0;
+    std::uint64_t m_latency_count = 0;
+    AudioFeedFigures m_figures;
+};
+
+}  // namespace quinzelot

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/sample_ring.h"
+#include "platform/sdl/audio_pull.h"
+
+namespace quinzelot {
+
+// What the window's audio device did over a run.
+struct AudioDeviceFigures {
+    std::uint64_t takes = 0;
+    std::uint64_t underruns = 0;
+    std::uint64_t samples_missing = 0;
+    // Samples the device takes at a time; a taken sample sounds within two such buffers.
+    std::uint32_t buffer_samples = 0;
+};
+
+// The window's audio device: 48 kHz 16-bit mono as the synthesiser makes it (SDL converts for a
+// device that wants another format), fed from a ring by SDL's audio thread. Opened and closed on
+// the main thread; the game thread only pushes into the ring.
+class AudioOutput {
+  public:
+    // The default device, paused; nullptr, after one warning line on stderr, when there is none.
+    static std::unique_ptr<AudioOutput> open();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    SampleRing& ring() { return m_ring; }
+    // The fill the game thread should hold the ring at: enough to bridge its own hiccups and
+    // half a device buffer, which the device takes at once.
+    std::size_t target_fill_samples() const;
+
+    // The callback starts taking samples.
+    void start();
+    // The callback stops; when this returns it runs no more.
+    void stop();
+    AudioDeviceFigures figures() const;
+
+  private:
+    AudioOutput();
+    static void take(void* self, std::uint8_t* stream, int bytes);
+
+    std::uint32_t m_device = 0;
+    std::uint32_t m_buffer_samples = 0;
+    SampleRing m_ring;
+    PullCounters m_counters;
+};
+
+}  // namespace quinzelot

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/machine_time.h"
+#include "platform/speaker_synth.h"
+
+namespace quinzelot {
+
+// What the player hears: the loudspeaker's notes, with the console bell mixed in as a second
+// voice of the same synthesiser (a beep of kBellDivisor for kBellClocks), so that a bell never
+// cuts into a note and a note never cuts a bell short. Both hosts render through it: the
+// headless WAV and the window's audio device.
+class SoundMixer {
+  public:
+    // 1193180 / 1491 = 800.3 Hz: a plain beep in the middle of the small loudspeaker's band.
+    static constexpr std::uint16_t kBellDivisor = 1491;
+    // About 100 ms: long enough to notice, short enough not to mask the next key's beep.
+    static constexpr MachineTime kBellClocks = kTimerHz / 10;
+    static constexpr MachineTime kLookaheadClocks = SpeakerSynth::kLookaheadClocks;
+
+    explicit SoundMixer(SpeakerModel model);
+
+    // The loudspeaker sounds `divisor` from `at` (see SpeakerSynth::note).
+    void note(MachineTime at, std::uint16_t divisor);
+    // The loudspeaker falls silent at `at`.
+    void off(MachineTime at);
+    // The bell beeps from `at`; a bell while one beeps makes it last kBellClocks from `at`.
+    void bell(MachineTime at);
+
+    // Appends the samples that no event at `t` or later can alter (see SpeakerSynth).
+    void render_until(MachineTime t, std::vector<std::int16_t>& out);
+    // Samples appended so far.
+    std::uint64_t samples_rendered() const { return m_speaker.samples_rendered(); }
+
+  private:
+    SpeakerSynth m_speaker;
+    SpeakerSynth m_bell;
+    // When the beep that sounds ends; its end goes to the bell's voice only once no later bell
+    // can extend it any more.
+    std::optional<MachineTime> m_bell_ends;
+    std::vector<std::int16_t> m_bell_samples;
+};
+
+}  // namespace quinzelot

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/sdl/audio_feed.h"
+#include "platform/sdl/audio_pull.h"
+#include "platform/sound_mixer.h"
+#include "support/shot_sounds.h"
+
+namespace quinzelot {
+namespace {
+
+using testing::FakePlatform;
+using Sound = FakePlatform::Sound;
+using Samples = std::vector<std::int16_t>;
+
+constexpr std::size_t kTakeSamples = 240;
+constexpr std::size_t kTargetFill = kTakeSamples / 2 + 320;
+
+void give(AudioFeed& feed, const Sound& sound) {
+    if (sound.kind == Sound::Kind::note) {
+        feed.note(sound.at, sound.divisor);
+    } else if (sound.kind == Sound::Kind::off) {
+        feed.off(sound.at);
+    } else {
+        feed.bell(sound.at);
+    }
+}
+
+struct DeviceRun {
+    Samples played;
+    AudioFeedFigures feed;
+    std::uint64_t underruns = 0;
+    // The ring's fill as each take found it, from the third second on.
+    std::size_t fewest_before_take = SIZE_MAX;
+    std::size_t most_before_take = 0;
+};
+
+// The window's sound path without SDL: the game thread feeds the ring at uneven steps of machine
+// time (which runs with the wall clock) while a device whose clock runs `drift` fast takes
+// kTakeSamples at a time on its own schedule.
+DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double drift,
+                     Muting muting = Muting::audible) {
+    SampleRing ring(8192);
+    AudioFeed feed(ring, kTargetFill, SpeakerModel::small_speaker);
+    PullCounters counters;
+    DeviceRun run;
+    Samples take(kTakeSamples);
+    const double take_clocks = static_cast<double>(kTakeSamples) * static_cast<double>(kTimerHz) /
+                               SpeakerSynth::kSampleRateHz / (1.0 + drift);
+    double next_take = take_clocks;
+    std::size_t next_sound = 0;
+    std::uint32_t step_seed = 1;
+    for (MachineTime now = 0; now < end;) {
+        // Steps from a tenth of a tone tick up to the longest a waiting game sleeps.
+        step_seed = step_seed * 1664525u + 1013904223u;
+        now += 200 + step_seed % AudioFeed::kFeedIntervalClocks;
+        for (; next_take <= static_cast<double>(now); next_take += take_clocks) {
+            if (next_take > 2.0 * static_cast<double>(kTimerHz)) {
+                run.fewest_before_take = std::min(run.fewest_before_take, ring.size());
+                run.most_before_take = std::max(run.most_before_take, ring.size());
+            }
+            pull_samples(ring, take, counters);
+            run.played.insert(run.played.end(), take.begin(), take.end());
+        }
+        for (; next_sound < sounds.size() && sounds[next_sound].at <= now; ++next_sound) {
+            give(feed, sounds[next_sound]);
+        }
+        feed.feed(now, muting);
+    }
+    run.feed = feed.figures();
+    run.underruns = counters.underruns.load();
+    return run;
+}
+
+// The sound without the samples at or next to 0: those of silence, which the feed may stretch.
+Samples without_silence(Samples samples) {
+    std::erase_if(samples, [](std::int16_t s) { return std::abs(s) <= 2; });
+    return samples;
+}
+
+TEST(WindowSound, ContinuousShotsNeverRunTheRingDryAndKeepTheLatencySteadyUnderDrift) {
+    MachineTime end = 0;
+    const std::vector<Sound> sounds = testing::shot_sounds(30.0, 3, end);
+    // Real devices drift by a few parts in 10^5; a device that times itself by sleeping, by
+    // percents.
+    for (const double drift : {0.0, 1e-4, -1e-4, 0.02, -0.02}) {
+        SCOPED_TRACE(::testing::Message() << "drift " << drift);
+        const DeviceRun run = run_device(sounds, end, drift);
+        std::printf(
+            "drift %+.4f: fill before a take %zu..%zu, latency mean %.1f max %llu samples, "
+            "%llu repeated, %llu dropped in sound\n",
+            drift, run.fewest_before_take, run.most_before_take, run.feed.latency_mean_samples,
+            static_cast<unsigned long long>(run.feed.latency_max_samples),
+            static_cast<unsigned long long>(run.feed.sound_samples_repeated),
+            static_cast<unsigned long long>(run.feed.sound_samples_dropped));
+        EXPECT_EQ(run.underruns, 0u);
+        EXPECT_EQ(run.feed.samples_lost, 0u);
+        // A take finds the target plus the half take that has come in since the last one,
+        // give or take the tolerance, one uneven step of the feed and what the drift holds off.
+        const double drift_allowance = std::abs(drift) *
+                                       AudioFeed::kSamplesBetweenAdjustmentsAtTolerance *
+                                       AudioFeed::kToleranceSamples;
+        const double slack = static_cast<double>(AudioFeed::kToleranceSamples) + 2.0 * 80.0 +
+                             kTakeSamples / 2.0 + drift_allowance;
+        const double middle = kTargetFill + kTakeSamples / 2.0;
+        EXPECT_GT(static_cast<double>(run.fewest_before_take), middle - slack);
+        EXPECT_LT(static_cast<double>(run.most_before_take), middle + slack);
+        // The wave is touched no more often than the drift needs: the noise of the device's
+        // uneven takes is no reason to.
+        const double needed = std::abs(drift) * static_cast<double>(run.played.size());
+        EXPECT_LE(
+            static_cast<double>(run.feed.sound_samples_repeated + run.feed.sound_samples_dropped),
+            needed * 1.05 + 2.0 * AudioFeed::kToleranceSamples);
+    }
+}
+
+TEST(WindowSound, BetweenBurstsOnlyTheSilenceStretchesAndTheSoundArrivesIntact) {
+    // Shots with a pause after each, as a player fires them one by one; the sound's tail has
+    // decayed to silence before the next.
+    FakePlatform platform;
+    platform.wait_forever();
+    Machine machine(platform);
+    ToneOutput tones(machine);
+    for (int shot = 0; shot < 20; ++shot) {
+        for (std::int16_t row = 198; row >= 1; --row) {
+            tones.play_tone(static_cast<std::int16_t>(3 * row + 50), 0.03f);
+        }
+        machine.wait_until([&] { return !tones.tone_timer_active(); });
+        machine.spend(kTimerHz * 6 / 10);
+    }
+    const MachineTime end = machine.now();
+    SoundMixer mixer(SpeakerModel::small_speaker);
+    for (const Sound& sound : platform.sounds) {
+        sound.kind == Sound::Kind::note ? mixer.note(sound.at, sound.divisor) : mixer.off(sound.at);
+    }
+    Samples direct;
+    mixer.render_until(end, direct);
+
+    for (const double drift : {3e-4, -3e-4}) {
+        SCOPED_TRACE(::testing::Message() << "drift " << drift);
+        const DeviceRun run = run_device(platform.sounds, end + kTimerHz, drift);
+        EXPECT_EQ(run.underruns, 0u);
+        EXPECT_EQ(run.feed.sound_samples_repeated + run.feed.sound_samples_dropped, 0u);
+        EXPECT_GT(run.feed.silent_samples_added + run.feed.silent_samples_dropped, 0u);
+        EXPECT_EQ(without_silence(run.played), without_silence(direct));
+    }
+}
+
+TEST(WindowSound, MutedTheRingIsFedWithSilence) {
+    MachineTime end = 0;
+    const std::vector<Sound> sounds = testing::shot_sounds(3.0, 2, end);
+    const DeviceRun run = run_device(sounds, end, 0.0, Muting::muted);
+    EXPECT_EQ(run.underruns, 0u);
+    EXPECT_GT(run.played.size(), 3u * SpeakerSynth::kSampleRateHz - kTargetFill - kTakeSamples);
+    EXPECT_TRUE(std::ranges::all_of(run.played, [](std::int16_t s) { return s == 0; }));
+    const DeviceRun audible = run_device(sounds, end, 0.0);
+    EXPECT_FALSE(std::ranges::all_of(audible.played, [](std::int16_t s) { return s == 0; }));
+}
+
+TEST(WindowSound, ATakeOfAnEmptyRingIsSilenceAndAnUnderrunOnlyOnceSamplesHaveCome) {
+    SampleRing ring(64);
+    PullCounters counters;
+    Samples out(8, 7);
+    pull_samples(ring, out, counters);  // the device opened before the first sample
+    EXPECT_EQ(out, Samples(8, 0));
+    EXPECT_EQ(counters.underruns.load(), 0u);
+
+    const Samples some = {1, 2, 3, 4, 5};
+    ring.push(some);
+    pull_samples(ring, out, counters);
+    EXPECT_EQ(out, (Samples{1, 2, 3, 4, 5, 0, 0, 0}));
+    EXPECT_EQ(counters.underruns.load(), 0u);  // the first samples may come late
+    pull_samples(ring, out, counters);
+    EXPECT_EQ(counters.underruns.load(), 1u);
+    EXPECT_EQ(counters.samples_missing.load(), 8u);
+    EXPECT_EQ(counters.takes.load(), 3u);
+}
+
+}  // namespace
+}  // namespace quinzelot
