@@ -108,7 +108,7 @@ inline std::string difference_but_gun(const Screen& want, const Screen& got, int
 }
 
 // The files a headless run of `script` left in a fresh directory, read back by name.
-struct Run {
+struct HeadlessRun {
     testing::TempDir directory;
     int exit_status = -1;
     std::string out;
@@ -130,7 +130,7 @@ struct Run {
 };
 
 // Runs the built program headless on `script`, with a trace and `extra` arguments.
-inline void run_script(Run& run, const std::string& script,
+inline void run_script(HeadlessRun& run, const std::string& script,
                        const std::vector<std::string>& extra = {}) {
     testing::write_file(run.directory.path() / "script", script);
     std::vector<std::string> arguments{"--headless", "script", "--trace", "trace"};

@@ -16,16 +16,32 @@ namespace quinzelot::model {
 inline constexpr int kWidth = 320;
 inline constexpr int kHeight = 200;
 
-// The pixel screen as colour indices, row 0 first.
+// The pixel screen as colour indices, row 0 first, and for each pixel the placement attempt
+// that painted it last (-1: none), so that the pieces of one target can be told apart from
+// other targets of its colour.
 struct Screen {
     std::array<std::uint8_t, kWidth * kHeight> pixels{};
+    std::array<std::int16_t, kWidth* kHeight> owners = blank_owners();
+    int painter = -1;  // the attempt now drawing
 
     static bool on_screen(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
     int at(int x, int y) const { return on_screen(x, y) ? pixels[y * kWidth + x] : -1; }
+    int owner(int x, int y) const { return on_screen(x, y) ? owners[y * kWidth + x] : -1; }
     void set(int x, int y, int colour) {
         if (on_screen(x, y)) {
             pixels[y * kWidth + x] = static_cast<std::uint8_t>(colour);
+            owners[y * kWidth + x] = static_cast<std::int16_t>(painter);
         }
+    }
+
+    // Equal when the colours are: who painted them does not show.
+    bool operator==(const Screen& other) const { return pixels == other.pixels; }
+
+  private:
+    static std::array<std::int16_t, kWidth * kHeight> blank_owners() {
+        std::array<std::int16_t, kWidth * kHeight> blank{};
+        blank.fill(-1);
+        return blank;
     }
 };
 
@@ -120,6 +136,7 @@ inline std::vector<Attempt> place_targets(Screen& screen, Random& random, int at
         attempt.colour = round_even(random.next() * 13.0 + 2.0);
         if (screen.at(attempt.x, attempt.y) == 0) {
             attempt.placed = true;
+            screen.painter = i;
             attempt.chirp_divisor = divisor_of((attempt.x + attempt.y + 90) * 3);
             const int radius = 18 - attempt.colour;
             draw_circle(screen, attempt.x, attempt.y, radius, attempt.colour);
@@ -128,6 +145,7 @@ inline std::vector<Attempt> place_targets(Screen& screen, Random& random, int at
         }
         result.push_back(attempt);
     }
+    screen.painter = -1;
     return result;
 }
 
@@ -140,6 +158,7 @@ inline int round_seconds(int difficulty) {
 
 struct Shot {
     int column = 0;
+    int target = -1;     // the attempt that painted the pixel hit
     int last_row = 1;    // the row the shot pixel reached: 1, or the row below its hit
     int hit_colour = 0;  // 0: no hit
 };
@@ -154,6 +173,7 @@ inline Shot fire(Screen& screen, int column) {
         if (above > 1) {
             shot.last_row = row;
             shot.hit_colour = above;
+            shot.target = screen.owner(column, row - 1);
             flood_fill(screen, column, row - 1, 0, 0);
             return shot;
         }
