@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -209,6 +210,78 @@ TEST(RoundCycle, TheFirstRoundsScoreBecomesTheHighScoreAndALowerOneLeavesIt) {
     EXPECT_EQ(result_line(run, "first_high.txt"), "Highscore: " + score);
     EXPECT_EQ(result_line(run, "second_score.txt"), "   Punkte: 0");
     EXPECT_EQ(result_line(run, "second_high.txt"), "Highscore: " + score);
+}
+
+TEST(RoundCycle, JStartsTheNextRoundAtOnceAndNEndsTheProgram) {
+    // Round 1 at difficulty 4 without a shot; at the prompt Ctrl+L wipes the question and "j"
+    // still acts: round 2 with no click, score 0, the field that continues the random sequence,
+    // and the same length. Then "n" ends the run before the script does.
+    constexpr int kDifficulty = 4;
+    Screen first_field;
+    Screen second_field;
+    Random random;
+    const std::vector<Attempt> first =
+        place_targets(first_field, random, target_count(kDifficulty));
+    const std::vector<Attempt> second =
+        place_targets(second_field, random, target_count(kDifficulty));
+    clear_score_line(second_field, 0);
+
+    Timeline timeline = start_at(kDifficulty);
+    const Window first_end = round_end(kDifficulty, placed_count(first), kClickMs, kClickMs);
+    const double prompt_ms = first_end.latest_ms + kLongestPauseMs + 5;
+    timeline.at(prompt_ms, "key a");
+    timeline.at(prompt_ms + 10, "key b");
+    timeline.at(prompt_ms + 20, "key Ctrl+L");
+    const double replay_ms = prompt_ms + 30;
+    timeline.at(replay_ms, "key j");
+    timeline.at(replay_ms + 2000, "screenshot second.png\ntext second.txt");
+    const Window second_end =
+        round_end(kDifficulty, placed_count(second), replay_ms, replay_ms + 10);
+    timeline.at(second_end.earliest_ms, "text before_end.txt");
+    timeline.at(second_end.latest_ms + 1, "text after_end.txt");
+    const double end_ms = second_end.latest_ms + kLongestPauseMs + 5;
+    timeline.at(end_ms, "key a");
+    timeline.at(end_ms + 10, "key b");
+    timeline.at(end_ms + 20, "key N");
+    timeline.at(end_ms + 1000, "text too_late.txt");
+    HeadlessRun run;
+    run_script(run, timeline.script());
+
+    const std::optional<Screen> shown = run.screenshot("second.png");
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(difference_but_gun(second_field, *shown, 8 * score_line_cells(0), 160), "");
+    EXPECT_EQ(run.text_row("second.txt", 1).substr(0, 10), "Punkte: 0 ");
+    const std::vector<ToneLine> tones = tones_of_trace(run.file("trace"));
+    std::vector<int> chirps;
+    for (const std::vector<Attempt>* round : {&first, &second}) {
+        for (const Attempt& attempt : *round) {
+            if (attempt.placed) {
+                chirps.push_back(attempt.chirp_divisor);
+            }
+        }
+    }
+    ASSERT_EQ(tones.size(), chirps.size()) << "the chirps of both rounds and nothing else";
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        EXPECT_EQ(tones[i].divisor, chirps[i]) << "chirp " << i + 1;
+    }
+    EXPECT_NE(result_line(run, "before_end.txt"), kTimeUp);
+    EXPECT_EQ(result_line(run, "after_end.txt"), kTimeUp);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(run.directory.path() / "too_late.txt"))
+        << "the program went on after N";
+}
+
+TEST(RoundCycle, ARoundAcrossMidnightEnds) {
+    // 28 seconds from 23:59:50 plus the start: the clock falls back to 0 during the round.
+    const Window end = first_round_end(1);
+    Timeline timeline = start_at(1);
+    timeline.at(end.earliest_ms, "text before.txt");
+    timeline.at(end.latest_ms + 1, "text after.txt");
+    HeadlessRun run;
+    run_script(run, timeline.script(), {"--clock", "23:59:50.00"});
+    EXPECT_NE(result_line(run, "before.txt"), kTimeUp);
+    EXPECT_EQ(result_line(run, "after.txt"), kTimeUp);
 }
 
 }  // namespace
