@@ -128,7 +128,7 @@ TEST(RoundCycle, AKeyTypedDuringTheRoundWaitsAndPassesTheFirstKeyWait) {
     const Window end = first_round_end(5);
     Timeline timeline = start_at(5);
     timeline.at(kClickMs + 1000, "type x");
-    timeline.at(end.latest_ms + 1000, "text pause.txt");
+    timeline.at(end.earliest_ms + kShortestPauseMs - 5, "text pause.txt");
     timeline.at(end.latest_ms + kLongestPauseMs + 5, "text result.txt");
     timeline.at(end.latest_ms + kLongestPauseMs + 1000, "text later.txt");
     HeadlessRun run;
