@@ -28,7 +28,8 @@ std::uint32_t local_time_of_day_hundredths() {
 
 WindowPlatform::WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval)
     : m_input(input),
-      m_composer(frames, frame_interval),
+      m_frames(frames),
+      m_composer(frame_interval),
       m_clock(MachineClock::Clock::now()),
       m_start_time_of_day(local_time_of_day_hundredths()) {}
 
@@ -66,7 +67,7 @@ MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
     observe_display(now);
     // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
     const MachineTime target =
-        std::max(now, std::min(limit, m_composer.unpublished_until().value_or(limit)));
+        std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
     m_input.wait_until(m_clock.wall_time_of(target), WakeOn::input_or_stop);
     return std::clamp(m_clock.machine_time_at(MachineClock::Clock::now()), now, target);
 }
@@ -94,8 +95,11 @@ void WindowPlatform::stop_if_requested() {
 }
 
 void WindowPlatform::observe_display(MachineTime now) {
-    if (m_display != nullptr) {
-        m_composer.observe(*m_display, now);
+    if (const std::optional<MachineClock::Clock::time_point> due = m_frames.take_new_due_time()) {
+        m_composer.end_next_frame_at(m_clock.machine_time_at(*due));
+    }
+    if (m_display != nullptr && m_composer.observe(*m_display, now)) {
+        m_frames.publish(m_composer.frame());
     }
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "platform/frame_composer.h"
 #include "platform/platform.h"
-#include "platform/sdl/frame_composer.h"
 #include "platform/sdl/input_queue.h"
 #include "platform/sdl/machine_clock.h"
+#include "platform/sdl/shared_frame.h"
 
 namespace quinzelot {
 
 // The platform the game thread sees while a window runs: machine time locked to the wall clock,
-// input from the window's queue, display snapshots for the window's frames. Every call comes from
+// input from the window's queue, composed frames for the window to present. Every call comes from
 // the game thread; the main thread reaches it only through the queue and the shared frame.
 class WindowPlatform final : public Platform {
   public:
-    // Machine time 0 is now. Snapshots go to `frames`, one per `frame_interval` at most.
+    // Machine time 0 is now. Frames go to `frames`, one per `frame_interval` unless the main
+    // thread asks for them at other times.
     WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval);
 
     void attach_display(const Display& display) override;
@@ -31,6 +33,7 @@ class WindowPlatform final : public Platform {
     void observe_display(MachineTime now);
 
     InputQueue& m_input;
+    SharedFrame& m_frames;
     FrameComposer m_composer;
     MachineClock m_clock;
     std::uint32_t m_start_time_of_day;
