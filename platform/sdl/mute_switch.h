@@ -1,0 +1,18 @@
+#pragma once
+
+#include <atomic>
+
+namespace quinzelot {
+
+// Whether the player has muted the sound: the window's main thread flips it on the mute
+// shortcut, the sound output reads it from any thread.
+class MuteSwitch {
+  public:
+    void toggle() { m_muted.fetch_xor(true, std::memory_order_relaxed); }
+    bool muted() const { return m_muted.load(std::memory_order_relaxed); }
+
+  private:
+    std::atomic<bool> m_muted = false;
+};
+
+}  // namespace quinzelot
