@@ -21,6 +21,8 @@ inline constexpr MachineTime circle = clocks_from_microseconds(250);
 inline constexpr MachineTime fill = clocks_from_microseconds(600);
 inline constexpr MachineTime tone_call = clocks_from_microseconds(10);
 inline constexpr MachineTime number_step = clocks_from_microseconds(3);
+// The short busy delay of the error report before it waits for its key.
+inline constexpr MachineTime report_delay = clocks_from_microseconds(100000);
 inline constexpr MachineTime string_step = clocks_from_microseconds(3);
 
 }  // namespace quinzelot::call_costs

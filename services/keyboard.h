@@ -19,6 +19,15 @@ struct KeyEntry {
     friend bool operator==(const KeyEntry&, const KeyEntry&) = default;
 };
 
+// What one buffer entry is to a reader of keys.
+enum class EntryKind {
+    character,     // a character code 1..255: one byte
+    extended,      // a recognised extended key: the bytes 0 and its scan code
+    unrecognised,  // an extended key no reader knows: consumed and ignored
+    ctrl_break,    // the empty entry 0, 0 that Ctrl+Break leaves
+};
+EntryKind kind_of(KeyEntry entry);
+
 // The PC keyboard buffer and its readers. Key presses that store an entry wait here, oldest
 // first; a press that finds the buffer full is lost with a beep, as on the PC.
 class Keyboard {
@@ -26,6 +35,9 @@ class Keyboard {
     static constexpr std::size_t kCapacity = 15;
 
     explicit Keyboard(Machine& machine);
+    // The machine's key listener refers to this buffer for the whole run.
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
 
     // The next waiting key as a key string, without waiting; unknown extended keys give "".
     KeyString poll_key();
@@ -37,10 +49,12 @@ class Keyboard {
     // Discards the keys typed ahead, then waits for one new key press and takes it.
     void wait_any_key();
 
+    // Whether no key waits in the buffer.
     bool empty() const { return m_buffer.empty(); }
 
   private:
     void on_key(const KeyEvent& event);
+    KeyEntry take();
 
     Machine& m_machine;
     std::deque<KeyEntry> m_buffer;

@@ -149,11 +149,15 @@ void PixelGraphics::put_block(Point point, std::span<const std::uint8_t> array,
     }
     const std::int64_t right = std::int64_t{point.x} + size.width - 1;
     const std::int64_t bottom = std::int64_t{point.y} + size.height - 1;
+    // A block of no width or height covers nothing, wherever it is put; it must not even
+    // address the screen there.
     const bool empty = size.width == 0 || size.height == 0;
     if (!empty && (!on_screen(point.x, point.y) || !on_screen(right, bottom))) {
         throw RunTimeError{ErrorCode::illegal_function_call};
     }
-    combine_pixel_block(m_state.display, point.x, point.y, rest, how);
+    if (!empty) {
+        combine_pixel_block(m_state.display, point.x, point.y, rest, how);
+    }
     m_state.graphics_cursor = point;
 }
 

@@ -37,10 +37,15 @@ class TextScreen {
     void put_character(std::uint8_t code);
     // Paints `code` as a printable character, control codes included (the line editor's echo).
     void put_glyph(std::uint8_t code);
+    // Every byte of `text` through put_character, in order.
     void put_text(std::string_view text);
+    // The line end: column 1 of the next row, scrolling on the last rows.
     void new_line();
+    // A short beep on the console bell.
     void sound_bell();
+    // Shows the cursor at its cell: an underline in overwrite mode, the lower half in insert mode.
     void show_cursor(CursorMode mode);
+    // Makes the cursor invisible, which it is at all times but while a line is edited.
     void hide_cursor();
     // One cell left; from column 1 to the last column of the row above.
     void cursor_back();
@@ -56,9 +61,33 @@ class TextScreen {
     // Sets the start-up text mode back if the program changed it and places the cursor.
     void restore_startup_display();
 
+    // The rows the text scrolls in: 1 .. rows - 1; the last row never scrolls.
+    static constexpr int kViewportTop = 1;
+    int viewport_bottom() const { return rows() - 1; }
+    // The attribute byte stored with every character and blank on the text screen.
+    std::uint8_t attribute() const;
+
   private:
+    // What the display was at start-up, for the end step.
+    struct StartupDisplay {
+        ScreenMode mode;
+        int columns;
+        int rows;
+        CursorShape cursor_shape;
+    };
+
+    void act_on_control(std::uint8_t code);
+    void write_printable(std::uint8_t code);
+    void paint_cell(int row, int column, std::uint8_t code);
+    void blank_rows(int first_row, int last_row);
+    void line_feed();
+    void scroll();
+    void write_tab();
+    void clamp_pending_wrap();
+
     Machine& m_machine;
     ScreenState& m_state;
+    StartupDisplay m_startup;
 };
 
 }  // namespace quinzelot
