@@ -8,7 +8,8 @@ namespace quinzelot {
 // shortcut, the sound output reads it from any thread.
 class MuteSwitch {
   public:
-    void toggle() { m_muted.fetch_xor(true, std::memory_order_relaxed); }
+    // Main thread only: with one writer, reading and storing back cannot lose a flip.
+    void toggle() { m_muted.store(!muted(), std::memory_order_relaxed); }
     bool muted() const { return m_muted.load(std::memory_order_relaxed); }
 
   private:

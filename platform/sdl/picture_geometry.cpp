@@ -24,25 +24,26 @@ int pixel_along(int offset, int length, int pixels) {
     return static_cast<int>(std::clamp<long long>(pixel, 0, pixels - 1));
 }
 
-// A game pixel is 6/5 as tall as wide at 4:3; whole-pixel scales within this of that ratio count
-// as 4:3, since 5 x 6 screen pixels a game pixel is the smallest exact one.
-constexpr double kPixelRatio = 1.2;
-constexpr double kPixelRatioTolerance = 0.1;
+// Whole-pixel scales count as 4:3 when their pixel shape is within this share of the exact one.
+constexpr double kShapeTolerance = 0.083;
 
 Rect centred(Size area, int width, int height) {
     return Rect{(area.width - width) / 2, (area.height - height) / 2, width, height};
 }
 
-// The largest picture of whole-pixel scales (across, down) whose pixel ratio is near 4:3's; where
-// the area is too small for any, square game pixels (the picture at 16:10) at the largest scale.
-Rect whole_pixel_rect(Size area) {
-    const int most_across = std::max(1, area.width / kPixelWidth);
-    const int most_down = std::max(1, area.height / kPixelHeight);
+// The largest picture of whole-pixel scales (across, down) whose pixel shape is near the one
+// 4:3 gives the image (6/5 as tall as wide for 320 x 200); where the area is too small for any,
+// square pixels at the largest scale that fits.
+Rect whole_pixel_rect(Size area, Size image) {
+    const double exact_shape = static_cast<double>(image.width) * kAspectHeight /
+                               (static_cast<double>(image.height) * kAspectWidth);
+    const int most_across = std::max(1, area.width / image.width);
+    const int most_down = std::max(1, area.height / image.height);
     Size best{0, 0};
     for (int across = 1; across <= most_across; ++across) {
         for (int down = 1; down <= most_down; ++down) {
-            const double ratio = static_cast<double>(down) / across;
-            const bool near_4_3 = std::abs(ratio - kPixelRatio) <= kPixelRatioTolerance;
+            const double shape = static_cast<double>(down) / across;
+            const bool near_4_3 = std::abs(shape / exact_shape - 1.0) <= kShapeTolerance;
             if (near_4_3 && across * down > best.width * best.height) {
                 best = Size{across, down};
             }
@@ -52,14 +53,14 @@ Rect whole_pixel_rect(Size area) {
         const int square = std::min(most_across, most_down);
         best = Size{square, square};
     }
-    return centred(area, kPixelWidth * best.width, kPixelHeight * best.height);
+    return centred(area, image.width * best.width, image.height * best.height);
 }
 
 }  // namespace
 
-Rect picture_rect(Size area, Scaling scaling) {
+Rect picture_rect(Size area, Scaling scaling, Size image) {
     if (scaling == Scaling::whole_pixels) {
-        return whole_pixel_rect(area);
+        return whole_pixel_rect(area, image);
     }
     const long long wide = static_cast<long long>(area.width) * kAspectHeight;
     const long long tall = static_cast<long long>(area.height) * kAspectWidth;

@@ -24,13 +24,17 @@ struct Rect {
 enum class Scaling {
     // As large as fits at 4:3; game pixels may differ in size by one screen pixel.
     fill,
-    // Every game pixel the same whole number of screen pixels across and down, as near 4:3 as
-    // whole numbers allow.
+    // Every pixel of the image the same whole number of screen pixels across and down, as near
+    // 4:3 as whole numbers allow.
     whole_pixels,
 };
 
-// The picture, as large as fits in `area` by `scaling` and centred, with bars on the other sides.
-Rect picture_rect(Size area, Scaling scaling = Scaling::fill);
+// The size of the pixel screen's image; the text screen's is 640 x 200.
+inline constexpr Size kPixelImage{320, 200};
+
+// The picture of an image of `image` pixels, as large as fits in `area` by `scaling` and
+// centred, with bars on the other sides.
+Rect picture_rect(Size area, Scaling scaling = Scaling::fill, Size image = kPixelImage);
 
 // The point (`x`, `y`) of a window of `points` in the renderer's pixels, of which there are
 // `pixels`: more than points on a HiDPI display.

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/input_queue.h"
 #include "platform/sdl/machine_clock.h"
+#include "platform/sdl/mute_switch.h"
 #include "platform/sdl/shared_frame.h"
 
 namespace quinzelot {
@@ -27,6 +28,9 @@ class WindowPlatform final : public Platform {
     void console_write(std::string_view bytes) override;
     bool console_is_interactive() const override { return true; }
 
+    // The player's mute switch: the window flips it, the sound output reads it.
+    MuteSwitch& mute_switch() { return m_mute; }
+
   private:
     // Throws HostStop the first time a call finds that the host ends the run.
     void stop_if_requested();
@@ -40,6 +44,7 @@ class WindowPlatform final : public Platform {
     const Display* m_display = nullptr;
     MachineTime m_now = 0;
     bool m_stopped = false;
+    MuteSwitch m_mute;
 };
 
 }  // namespace quinzelot

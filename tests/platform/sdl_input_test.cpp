@@ -108,6 +108,12 @@ TEST(PictureGeometry, WholePixelScalingKeepsEveryGamePixelTheSameSizeNear4To3) {
         EXPECT_EQ(picture_rect(c.window, Scaling::whole_pixels), c.picture)
             << c.window.width << " x " << c.window.height;
     }
+    // The text screen's 640 x 200 image: its pixels are half as wide, so the scales differ.
+    EXPECT_EQ(picture_rect({1920, 1080}, Scaling::whole_pixels, {640, 200}),
+              (Rect{320, 40, 1280, 1000}));
+    EXPECT_EQ(picture_rect({1920, 1200}, Scaling::whole_pixels, {640, 200}),
+              (Rect{320, 100, 1280, 1000}));
+    EXPECT_EQ(picture_rect({1920, 1200}, Scaling::whole_pixels), (Rect{160, 0, 1600, 1200}));
 }
 
 TEST(PictureGeometry, WindowPointsMapToRendererPixelsOnHiDpiDisplays) {
