@@ -3,15 +3,20 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 namespace quinzelot {
 
 namespace {
 
-// The game thread ends a frame at its first step from this long before the present on: it runs
-// at most about a millisecond ahead of the wall clock, so the frame is ready by then.
-constexpr auto kFrameLead = std::chrono::milliseconds(1);
+// The game thread ends a frame at its first step from this long before the present on. It runs
+// ahead of the wall clock, not behind, so the frame is ready by then unless the host stalls it.
+constexpr auto kFrameLead = std::chrono::microseconds(250);
+// SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
+// present is slept precisely instead. Events that come then are too late for the frame anyway
+// and are handled right after the present.
+constexpr auto kPreciseSleep = std::chrono::milliseconds(2);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
 constexpr auto kPresentLead = std::chrono::milliseconds(1);
@@ -28,6 +33,15 @@ Size renderer_pixels(SDL_Renderer* renderer) {
     return size;
 }
 
+// Video drivers without a host window system, whose only events are pushed by other threads
+// (the tests). SDL's wait polls every millisecond for them, which would cost the idle window
+// more than all else.
+bool events_come_from_other_threads() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
 bool present_waits_for_refresh(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -41,6 +55,7 @@ WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz)
       m_scaling(scaling),
       m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh_hz),
       m_present_waits_for_refresh(present_waits_for_refresh(parts.renderer)),
+      m_events_come_from_other_threads(events_come_from_other_threads()),
       m_translator(parts.input),
       m_presenter(parts.renderer, scaling),
       m_next_present(Clock::now()) {
@@ -62,16 +77,17 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
             handle(event);
         }
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) {
+        if (left <= kPreciseSleep) {
+            std::this_thread::sleep_until(deadline);
             return;
         }
-        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
-        if (whole_ms.count() == 0) {
-            // Less than a millisecond, which SDL cannot wait for.
-            std::this_thread::sleep_until(deadline);
+        if (m_events_come_from_other_threads) {
+            m_pushed_event.wait_until(deadline - kPreciseSleep);
             continue;
         }
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) != 0) {
+        const auto wait_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(left - kPreciseSleep);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms.count()) + 1) != 0) {
             handle(event);
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/mute_switch.h"
 #include "platform/sdl/picture_geometry.h"
+#include "platform/sdl/pushed_event_signal.h"
 #include "platform/sdl/screen_presenter.h"
 #include "platform/sdl/shared_frame.h"
 
@@ -51,6 +52,10 @@ class WindowLoop {
     Clock::duration m_interval;
     // Whether presenting waits for the display's refresh, so that its return marks one.
     bool m_present_waits_for_refresh;
+    // Whether host events are only ever pushed by other threads, so that the loop sleeps until
+    // one is pushed rather than in SDL's polling wait.
+    bool m_events_come_from_other_threads;
+    PushedEventSignal m_pushed_event;
     InputTranslator m_translator;
     ScreenPresenter m_presenter;
     HostShortcuts m_shortcuts;

@@ -51,7 +51,8 @@ void WindowPlatform::advance(MachineTime now) {
     const auto deadline = m_clock.wall_time_of(now);
     if (deadline - wall > kSleepThreshold) {
         // An absolute deadline, so that the time slept too long or too short never accumulates.
-        m_input.wait_until(deadline, WakeOn::stop);
+        // Input ends the sleep, so that the game sees it at once: a frame may be due soon.
+        m_input.wait_until(deadline, WakeOn::input_or_stop);
     } else {
         m_clock.rebase_if_far_behind(now, wall);
     }

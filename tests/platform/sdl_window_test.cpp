@@ -2,18 +2,16 @@
 
 #include <array>
 #include <csignal>
-#include <thread>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/pc_keyboard.h"
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
-#include "services/call_costs.h"
-#include "services/machine.h"
-#include "services/pixel_graphics.h"
+#include "support/flash_gun.h"
 
 namespace quinzelot {
 namespace {
@@ -239,28 +237,6 @@ TEST_F(SdlWindow, ThePointerIsTheGamePixelUnderTheHostCursor) {
     EXPECT_EQ(seen, expected);
 }
 
-// The game's idle pass in small: the gun, drawn and at once erased by exclusive-or at the
-// pointer's column, until the host stops the run. The screen is the same after every pass, so
-// only a frame that keeps the marks of its interval shows the gun.
-int flash_gun_until_stopped(Platform& platform) {
-    Machine machine(platform);
-    ScreenState screen;
-    screen.display.mode = ScreenMode::pixels;
-    platform.attach_display(screen.display);
-    PixelGraphics graphics(machine, screen);
-    std::array<std::uint8_t, 16> gun{};
-    graphics.set_pixel({2, 1}, 15);
-    graphics.draw_line({1, 2}, {3, 2}, 15, -1, 0);
-    graphics.get_block({1, 1}, {3, 2}, gun, 0);
-    graphics.draw_line({1, 1}, {3, 2}, 0, -1, 2);
-    for (;;) {
-        machine.spend(call_costs::pointer_call);
-        const Point at{static_cast<std::int16_t>(std::min<int>(machine.mouse().x, 316)), 198};
-        graphics.put_block(at, gun, 0, 4);
-        graphics.put_block(at, gun, 0, 4);
-    }
-}
-
 bool shows_gun_at(const DrawnFrame& frame, int x) {
     const Rgb white = kPalette[15];
     const Rgb black = kPalette[0];
@@ -309,7 +285,9 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
         }
         inject_quit();
     });
-    const int status = run_in_window(kTwiceSize, flash_gun_until_stopped);
+    const int status = run_in_window(kTwiceSize, [](Platform& platform) -> int {
+        test_programs::flash_gun_until_stopped(platform);
+    });
     host.join();
     observe_drawn_frames({});
     EXPECT_EQ(status, 0);
@@ -338,7 +316,8 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         inject_key("ScrollLock", KeyDirection::down, none);
         inject_key("ScrollLock", KeyDirection::up, none);
         inject_key("Return", KeyDirection::down, none);
-        const std::vector<KeyEvent> more = read_keys_until(platform, now, key_press(PcKey::enter, {}));
+        const std::vector<KeyEvent> more =
+            read_keys_until(platform, now, key_press(PcKey::enter, {}));
         keys.insert(keys.end(), more.begin(), more.end());
         muted_twice = mute.muted();
         return 0;
