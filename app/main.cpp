@@ -1,6 +1,103 @@
-#include <cstdio>
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string_view>
+#include <vector>
 
-int main() {
-    std::puts("quinzelot: not yet playable");
-    return 0;
+#include "app/command_line.h"
+#include "game/program.h"
+#include "platform/headless/headless_run.h"
+#include "platform/headless/recording_platform.h"
+
+#ifdef QUINZELOT_WITH_SDL
+#include "platform/sdl/window.h"
+#endif
+
+namespace quinzelot {
+namespace {
+
+using Program = std::function<int(Platform&)>;
+
+// The program both platforms run.
+int program(Platform& platform) {
+    return run_quinzelot(platform);
+}
+
+// The program with its input recorded to `out`, up to the moment it ended.
+Program recorded_program(std::ostream& out) {
+    return [&out](Platform& platform) {
+        RecordingPlatform recording(platform, out);
+        try {
+            const int status = program(recording);
+            recording.finish();
+            return status;
+        } catch (const HostStop&) {
+            recording.finish();
+            throw;
+        }
+    };
+}
+
+int run_window(const Program& chosen) {
+#ifdef QUINZELOT_WITH_SDL
+    return run_in_window(WindowOptions{}, chosen);
+#else
+    std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
+    return 1;
+#endif
+}
+
+// Runs what the command line asks for; returns the exit status.
+int run(const std::vector<std::string_view>& arguments) {
+    const ParsedCommandLine parsed = parse_command_line(arguments);
+    if (!parsed.error.empty()) {
+        std::cerr << "quinzelot: " << parsed.error << "\n";
+        return 2;
+    }
+    const CommandLine& command_line = parsed.command_line;
+    switch (command_line.mode) {
+        case RunMode::help:
+            std::cout << usage_text();
+            return 0;
+        case RunMode::version:
+            std::cout << "quinzelot " << QUINZELOT_VERSION << "\n";
+            return 0;
+        case RunMode::headless:
+        case RunMode::window:
+            break;
+    }
+    std::ofstream recording;
+    Program chosen = program;
+    if (command_line.record_path) {
+        recording.open(*command_line.record_path, std::ios::binary);
+        if (!recording) {
+            std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path
+                      << "\n";
+            return 2;
+        }
+        chosen = recorded_program(recording);
+    }
+    int status = command_line.mode == RunMode::headless
+                     ? run_headless(command_line.headless, chosen)
+                     : run_window(chosen);
+    if (recording.is_open() && !recording.flush()) {
+        std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path << "\n";
+        status = std::max(status, 1);
+    }
+    return status;
+}
+
+}  // namespace
+}  // namespace quinzelot
+
+int main(int argc, char** argv) {
+    // Whatever the script or command line holds, the program ends with a message, never a crash.
+    try {
+        return quinzelot::run(std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "quinzelot: " << error.what() << "\n";
+        return 1;
+    }
 }

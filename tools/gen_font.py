@@ -11,13 +11,20 @@ import gzip
 import os
 import sys
 
-FONTS = ["Uni2-VGA8.psf.gz", "Uni1-VGA8.psf.gz", "Lat15-VGA8.psf.gz"]
+# In order of preference: the fonts that keep the most characters apart come first (some fonts
+# draw the double-line box characters, for instance, with the single-line glyphs).
+FONTS = ["FullGreek-VGA8.psf.gz", "FullCyrSlav-VGA8.psf.gz", "Uni2-VGA8.psf.gz", "Uni1-VGA8.psf.gz"]
 
-# Characters the fonts draw under another code point.
-ALIASES = {"►": "▶", "◄": "◀"}
-
-# The few characters none of the fonts has, drawn here.
+# The characters none of the fonts has, or draws apart from another one, drawn here.
 DRAWN = {
+    "α": ["........", "........", ".###.##.", "##.###..", "##..#...", "##.###..", ".###.##.", "........"],
+    "Γ": ["#######.", "##....#.", "##......", "##......", "##......", "##......", "##......", "........"],
+    "π": ["........", "#######.", ".##.##..", ".##.##..", ".##.##..", ".##.##..", ".##.##..", "........"],
+    "Θ": ["..###...", ".##.##..", "##...##.", "#######.", "##...##.", ".##.##..", "..###...", "........"],
+    "Ω": ["..###...", ".##.##..", "##...##.", "##...##.", ".##.##..", ".##.##..", "###.###.", "........"],
+    "φ": ["......##", ".....##.", ".######.", "##.##.##", "##.##.##", ".######.", ".##.....", "##......"],
+    "►": ["#.......", "###.....", "#####...", "#######.", "#####...", "###.....", "#.......", "........"],
+    "◄": [".......#", ".....###", "...#####", ".#######", "...#####", ".....###", ".......#", "........"],
     "₧": ["#####...", "##..##..", "##..##..", "#####.#.", "##..####", "##...##.", "##...###", "........"],
     "⌐": ["........", "........", "........", "#######.", "##......", "##......", "........", "........"],
     "∞": ["........", "........", ".##.##..", "#..#..#.", "#..#..#.", ".##.##..", "........", "........"],
@@ -71,8 +78,7 @@ def load_font(path):
 def find_glyph(tables, character):
     if character in DRAWN:
         return bytes(int(row.replace("#", "1").replace(".", "0"), 2) for row in DRAWN[character])
-    wanted = ALIASES.get(character, character)
-    return next((t[wanted] for t in tables if wanted in t), None)
+    return next((t[character] for t in tables if character in t), None)
 
 
 def main():

@@ -47,9 +47,20 @@ TEST(Font8x8, BlanksAreEmptyAndTheFullBlockIsFull) {
     EXPECT_EQ(font[0x20], Glyph{});
     EXPECT_EQ(font[0xFF], Glyph{});
     EXPECT_EQ(font[0xDB], (Glyph{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
-    // Letters differ from each other: the table is not one glyph repeated.
-    EXPECT_NE(font['A'], font['B']);
-    EXPECT_NE(font['u'], font[0x81]);
+}
+
+TEST(Font8x8, EveryCharacterButTheBlanksHasAGlyphOfItsOwn) {
+    // Alike glyphs would make the window show the wrong character and a text dump of the pixel
+    // screen read back another code.
+    const auto& font = font8x8();
+    for (int a = 1; a < 255; ++a) {
+        for (int b = a + 1; b < 255; ++b) {
+            if (a != 32 && b != 32) {
+                EXPECT_NE(font[static_cast<std::size_t>(a)], font[static_cast<std::size_t>(b)])
+                    << std::hex << a << " and " << b;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/frame_image.h"
+#include "platform/headless/output_file.h"
+#include "platform/png_writer.h"
+#include "platform/text_dump.h"
+
+namespace quinzelot {
+
+HeadlessPlatform::HeadlessPlatform(Script script, HeadlessSettings settings)
+    : m_script(std::move(script)), m_settings(std::move(settings)), m_display(&m_blank_display) {}
+
+void HeadlessPlatform::advance(MachineTime now) {
+    m_last_time = std::max(m_last_time, now);
+    if (m_stopped) {
+        return;
+    }
+    run_due_lines(now);
+    if (script_is_over(now)) {
+        stop(0);
+    }
+}
+
+MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
+    if (m_stopped) {
+        throw HostStop{m_stop_status};
+    }
+    run_due_lines(now);
+    if (script_is_over(now)) {
+        stop(0);
+    }
+    // Pending events are taken at once, and machine time must never pass a line.
+    if (!m_input.empty()) {
+        return now;
+    }
+    return std::min(limit, m_next_line_time);
+}
+
+std::optional<InputEvent> HeadlessPlatform::poll_input(MachineTime /*now*/) {
+    if (m_input.empty()) {
+        return std::nullopt;
+    }
+    InputEvent event = m_input.front();
+    m_input.pop_front();
+    return event;
+}
+
+void HeadlessPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t ticks) {
+    for (SpeakerSink* sink : m_settings.speaker_sinks) {
+        sink->note(at, divisor, ticks);
+    }
+}
+
+void HeadlessPlatform::speaker_off(MachineTime at) {
+    for (SpeakerSink* sink : m_settings.speaker_sinks) {
+        sink->off(at);
+    }
+}
+
+void HeadlessPlatform::bell(MachineTime at) {
+    for (SpeakerSink* sink : m_settings.speaker_sinks) {
+        sink->bell(at);
+    }
+}
+
+void HeadlessPlatform::console_write(std::string_view bytes) {
+    if (m_settings.console != nullptr) {
+        m_settings.console->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+void HeadlessPlatform::run_due_lines(MachineTime now) {
+    while (m_next_line < m_script.lines.size() && m_next_line_time <= now) {
+        const ScriptCommand& command = m_script.lines[m_next_line].command;
+        ++m_next_line;
+        run_line(command);
+    }
+}
+
+void HeadlessPlatform::run_line(const ScriptCommand& command) {
+    if (const auto* wait = std::get_if<WaitCommand>(&command)) {
+        m_next_line_time += wait->clocks;
+    } else if (const auto* keys = std::get_if<KeysCommand>(&command)) {
+        m_input.insert(m_input.end(), keys->events.begin(), keys->events.end());
+    } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
+        m_input.emplace_back(mouse->state);
+    } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
+        write_screenshot(screenshot->path);
+    } else if (const auto* text = std::get_if<TextCommand>(&command)) {
+        write_text_dump(text->path);
+    }
+}
+
+void HeadlessPlatform::write_screenshot(const std::string& path) {
+    FrameImage image;
+    render_display(*m_display, BlinkPhase::visible, image);
+    const PngBytes png = encode_png(image);
+    if (!png.error.empty()) {
+        fail("cannot write " + path + ": " + png.error);
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size());
+    if (const std::optional<std::string> error = write_output_file(path, bytes)) {
+        fail(*error);
+    }
+}
+
+void HeadlessPlatform::write_text_dump(const std::string& path) {
+    if (const std::optional<std::string> error = write_output_file(path, text_dump(*m_display))) {
+        fail(*error);
+    }
+}
+
+void HeadlessPlatform::fail(const std::string& message) {
+    if (m_settings.diagnostics != nullptr) {
+        *m_settings.diagnostics << "quinzelot: " << message << "\n";
+    }
+    m_failure_status = 1;
+    stop(1);
+}
+
+bool HeadlessPlatform::script_is_over(MachineTime now) const {
+    return m_next_line == m_script.lines.size() && m_next_line_time <= now && m_input.empty();
+}
+
+void HeadlessPlatform::stop(int exit_status) {
+    m_stopped = true;
+    m_stop_status = exit_status;
+    throw HostStop{exit_status};
+}
+
+}  // namespace quinzelot

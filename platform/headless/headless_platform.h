@@ -1,0 +1,75 @@
+#pragma once
+
+#include <deque>
+#include <ostream>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/headless/speaker_sink.h"
+#include "platform/platform.h"
+
+namespace quinzelot {
+
+struct HeadlessSettings {
+    // Hundredths of a second since midnight at program start.
+    std::uint32_t start_time_of_day = 12u * 3600u * 100u;
+    // Every loudspeaker event goes to each of these, in order.
+    std::vector<SpeakerSink*> speaker_sinks;
+    // Standard output of the program (the error report).
+    std::ostream* console = nullptr;
+    // Where a file that cannot be written is reported.
+    std::ostream* diagnostics = nullptr;
+};
+
+// The platform of the headless runner: machine time is virtual and never waits for the wall
+// clock. The script's lines are reached in order at the machine time their waits add up to;
+// keys and pointer changes are handed to the machine from then on, in order, and screenshots and
+// text dumps are written from the display as it stands then. Once every line has run and every
+// event has been handed out, the next advance or wait ends the run (HostStop{0}); a file that
+// cannot be written ends it too (HostStop{1}). After that, advance does nothing and every wait
+// throws HostStop again, since nothing more will come.
+class HeadlessPlatform : public Platform {
+  public:
+    HeadlessPlatform(Script script, HeadlessSettings settings);
+
+    void attach_display(const Display& display) override { m_display = &display; }
+    std::uint32_t start_time_of_day() const override { return m_settings.start_time_of_day; }
+    void advance(MachineTime now) override;
+    MachineTime wait(MachineTime now, MachineTime limit) override;
+    std::optional<InputEvent> poll_input(MachineTime now) override;
+    void speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t ticks) override;
+    void speaker_off(MachineTime at) override;
+    void bell(MachineTime at) override;
+    void console_write(std::string_view bytes) override;
+    bool console_is_interactive() const override { return false; }
+
+    // The status the run ends with at least: 1 once an output file could not be written.
+    int failure_status() const { return m_failure_status; }
+    // The latest machine time the platform was told of.
+    MachineTime last_time() const { return m_last_time; }
+
+  private:
+    void run_due_lines(MachineTime now);
+    void run_line(const ScriptCommand& command);
+    void write_screenshot(const std::string& path);
+    void write_text_dump(const std::string& path);
+    // Reports an output file that cannot be written and ends the run with status 1.
+    [[noreturn]] void fail(const std::string& message);
+    bool script_is_over(MachineTime now) const;
+    [[noreturn]] void stop(int exit_status);
+
+    Script m_script;
+    HeadlessSettings m_settings;
+    const Display* m_display = nullptr;
+    Display m_blank_display;
+    std::size_t m_next_line = 0;
+    // The machine time at which the next line, or the script's end, is reached.
+    MachineTime m_next_line_time = 0;
+    std::deque<InputEvent> m_input;
+    MachineTime m_last_time = 0;
+    bool m_stopped = false;
+    int m_stop_status = 0;
+    int m_failure_status = 0;
+};
+
+}  // namespace quinzelot
