@@ -1,5 +1,7 @@
 #include "platform/sdl/window_loop.h"
 
+#include "platform/sdl/screenshot_file.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -126,6 +128,7 @@ void WindowLoop::carry_out(HostShortcut shortcut) {
             return;
         }
         case HostShortcut::screenshot:
+            save_screenshot(m_presenter.display(), ".");
             return;
         case HostShortcut::toggle_mute:
             m_parts.mute.toggle();

@@ -3,6 +3,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
 #include "support/flash_gun.h"
+#include "support/temp_dir.h"
 
 namespace quinzelot {
 namespace {
@@ -295,6 +297,10 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
 }
 
 TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
+    // The screenshot goes into the current folder.
+    const testing::TempDir folder;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
     std::vector<KeyEvent> keys;
     bool muted_once = false;
     bool muted_twice = true;
@@ -315,6 +321,8 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         inject_key("Left Alt", KeyDirection::up, none);
         inject_key("ScrollLock", KeyDirection::down, none);
         inject_key("ScrollLock", KeyDirection::up, none);
+        inject_key("PrintScreen", KeyDirection::down, none);
+        inject_key("PrintScreen", KeyDirection::up, none);
         inject_key("Return", KeyDirection::down, none);
         const std::vector<KeyEvent> more =
             read_keys_until(platform, now, key_press(PcKey::enter, {}));
@@ -322,7 +330,13 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         muted_twice = mute.muted();
         return 0;
     });
+    std::filesystem::current_path(was);
     EXPECT_EQ(status, 0);
+    int screenshots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        screenshots += entry.path().filename().string().starts_with("quinzelot-") ? 1 : 0;
+    }
+    EXPECT_EQ(screenshots, 1);
     EXPECT_TRUE(muted_once);
     EXPECT_FALSE(muted_twice);
     const std::vector<KeyEvent> expected{
