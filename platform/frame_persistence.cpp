@@ -1,6 +1,7 @@
 #include "platform/frame_persistence.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace quinzelot {
 
@@ -47,10 +48,23 @@ void FramePersistence::start_interval(const Display& display) {
 }
 
 void FramePersistence::keep_row(const Display& display, int y) {
+    // Eight pixels at a time: the compiler does not vectorise the byte loop at every
+    // optimisation level, and this runs for every row the idle loop writes.
+    constexpr std::uint64_t kLowBits = 0x0101010101010101;
     const std::size_t start = static_cast<std::size_t>(y) * kPixelWidth;
-    for (std::size_t i = start; i < start + kPixelWidth; ++i) {
-        const std::uint8_t colour = display.pixels[i];
-        m_marks[i] = colour != 0 ? colour : m_marks[i];
+    for (std::size_t i = start; i < start + kPixelWidth; i += sizeof(std::uint64_t)) {
+        std::uint64_t colours = 0;
+        std::uint64_t marks = 0;
+        std::memcpy(&colours, &display.pixels[i], sizeof colours);
+        std::memcpy(&marks, &m_marks[i], sizeof marks);
+        // Per byte: 1 where the colour is not the background, then widened to all eight bits.
+        std::uint64_t lit = colours;
+        lit |= lit >> 4;
+        lit |= lit >> 2;
+        lit |= lit >> 1;
+        const std::uint64_t lit_bytes = (lit & kLowBits) * 0xFF;
+        marks = (colours & lit_bytes) | (marks & ~lit_bytes);
+        std::memcpy(&m_marks[i], &marks, sizeof marks);
     }
 }
 
