@@ -2,14 +2,21 @@
 // draws, under SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
+#include "support/flash_gun.h"
 
 namespace quinzelot {
 namespace {
@@ -105,6 +112,170 @@ BENCHMARK(BM_WindowBusyPollingOneSecond)
     ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+void use_offscreen_window() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
+
+double peak_resident_mib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+int run_flashing_gun(Platform& platform) {
+    test_programs::flash_gun_until_stopped(platform);
+}
+
+// The whole window (both threads) running `program` for `seconds` after a quarter second to
+// settle, closed by the host afterwards: the process's CPU use and the frames drawn a second.
+struct WindowFigures {
+    double cpu_percent = 0;
+    double frames_per_second = 0;
+};
+WindowFigures measure_window(const std::function<int(Platform&)>& program, double seconds) {
+    std::atomic<int> drawn = 0;
+    sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) { ++drawn; });
+    WindowFigures figures;
+    std::thread host([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const int drawn_start = drawn;
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const double wall = seconds_since(start);
+        figures.cpu_percent = 100.0 * (cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start) / wall;
+        figures.frames_per_second = (drawn - drawn_start) / wall;
+        sdl_testing::inject_quit();
+    });
+    run_in_window(WindowOptions{.scale = 2}, program);
+    host.join();
+    sdl_testing::observe_drawn_frames({});
+    return figures;
+}
+
+// The game's idle play loop in the window: the gun flashed by exclusive-or at the pointer, every
+// pass about 100 us of machine time. Process CPU (both threads) and peak resident size.
+void BM_WindowIdlePlayLoop(benchmark::State& state) {
+    use_offscreen_window();
+    for (auto _ : state) {
+        const WindowFigures figures = measure_window(run_flashing_gun, 2.0);
+        state.counters["process_cpu_percent"] = figures.cpu_percent;
+        state.counters["frames_per_second"] = figures.frames_per_second;
+        state.counters["peak_resident_mib"] = peak_resident_mib();
+    }
+}
+BENCHMARK(BM_WindowIdlePlayLoop)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The window while the game waits for a key that does not come.
+void BM_WindowWaitingForAKey(benchmark::State& state) {
+    use_offscreen_window();
+    for (auto _ : state) {
+        const WindowFigures figures = measure_window(
+            [](Platform& platform) -> int {
+                // The result screen: pixels, so that no text blinks.
+                Display display;
+                display.mode = ScreenMode::pixels;
+                platform.attach_display(display);
+                for (MachineTime now = 0;;) {
+                    now = platform.wait(now, (now / kClockTickClocks + 1) * kClockTickClocks);
+                    platform.advance(now);
+                    platform.poll_input(now);
+                }
+            },
+            2.0);
+        state.counters["process_cpu_percent"] = figures.cpu_percent;
+    }
+}
+BENCHMARK(BM_WindowWaitingForAKey)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// From the call that opens the window to the first frame drawn, within this process (the
+// program's own loading comes before it).
+void BM_WindowStartUpToFirstFrame(benchmark::State& state) {
+    use_offscreen_window();
+    for (auto _ : state) {
+        std::atomic<bool> drawn = false;
+        Clock::time_point first_frame;
+        sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) {
+            if (!drawn.exchange(true)) {
+                first_frame = Clock::now();
+                sdl_testing::inject_quit();
+            }
+        });
+        const auto start = Clock::now();
+        run_in_window(WindowOptions{.scale = 2}, run_flashing_gun);
+        sdl_testing::observe_drawn_frames({});
+        state.counters["first_frame_ms"] =
+            std::chrono::duration<double, std::milli>(first_frame - start).count();
+    }
+}
+BENCHMARK(BM_WindowStartUpToFirstFrame)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Whether a frame drawn at twice the size shows the gun at game column `x`.
+bool shows_gun_at(const sdl_testing::DrawnFrame& frame, int x) {
+    const auto white = [&](int column, int row) {
+        const Rgb rgb = frame.at(2 * column + 1, (2 * row + 1) * 480 / 400);
+        return rgb.r == 255 && rgb.g == 255 && rgb.b == 255;
+    };
+    return white(x + 1, 198) && white(x, 199) && white(x + 2, 199);
+}
+
+// From a host pointer event to the first drawn frame that shows the gun at its new column, over
+// moves at scattered phases of the frame cycle. The frame is read back before it is presented,
+// which the offscreen driver does at once.
+void BM_PointerToGunOnScreen(benchmark::State& state) {
+    use_offscreen_window();
+    constexpr int kMoves = 120;
+    for (auto _ : state) {
+        std::mutex mutex;
+        int target = -1;
+        Clock::time_point moved;
+        std::vector<double> latencies_ms;
+        sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame& frame) {
+            const std::lock_guard lock(mutex);
+            if (target >= 0 && shows_gun_at(frame, target)) {
+                latencies_ms.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - moved).count());
+                target = -1;
+            }
+        });
+        std::thread host([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            for (int move = 0; move < kMoves; ++move) {
+                const int column = 10 + (move * 97) % 290;
+                {
+                    const std::lock_guard lock(mutex);
+                    target = column;
+                    moved = Clock::now();
+                }
+                sdl_testing::inject_pointer_motion(2 * column + 1, 240);
+                // 37..57 ms: the moves fall at every phase of the frame cycle.
+                std::this_thread::sleep_for(std::chrono::milliseconds(37 + (move * 7) % 21));
+            }
+            sdl_testing::inject_quit();
+        });
+        run_in_window(WindowOptions{.scale = 2}, run_flashing_gun);
+        host.join();
+        sdl_testing::observe_drawn_frames({});
+        std::ranges::sort(latencies_ms);
+        double sum = 0;
+        for (const double latency : latencies_ms) {
+            sum += latency;
+        }
+        state.counters["moves_seen"] = static_cast<double>(latencies_ms.size());
+        state.counters["mean_ms"] = latencies_ms.empty() ? 0 : sum / latencies_ms.size();
+        state.counters["p95_ms"] =
+            latencies_ms.empty() ? 0 : latencies_ms[latencies_ms.size() * 95 / 100];
+        state.counters["max_ms"] = latencies_ms.empty() ? 0 : latencies_ms.back();
+    }
+}
+BENCHMARK(BM_PointerToGunOnScreen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quinzelot

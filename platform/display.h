@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace quinzelot {
@@ -36,12 +37,24 @@ struct Display {
     // One colour index 0..15 per pixel, row 0 first.
     std::array<std::uint8_t, kPixelWidth * kPixelHeight> pixels{};
     TextCursor cursor;
+    // How often pixels were reached for writing through pixel(), in all and per row. A frame
+    // composer compares them with what it saw last, so that it looks only at the rows that may
+    // have changed: the game draws and erases its gun within microseconds on every idle pass,
+    // and copying the whole screen at every step to catch that would cost the idle loop dearly.
+    std::uint32_t pixel_writes = 0;
+    std::array<std::uint32_t, kPixelHeight> row_writes{};
 
     TextCell& cell(int row, int column) { return cells[(row - 1) * text_columns + (column - 1)]; }
     const TextCell& cell(int row, int column) const {
         return cells[(row - 1) * text_columns + (column - 1)];
     }
-    std::uint8_t& pixel(int x, int y) { return pixels[y * kPixelWidth + x]; }
+    // The pixel for writing; counts as a write of row y. A pointer taken from it may be moved
+    // along row y only. (Writes that bypass it are still shown, at the end of the frame.)
+    std::uint8_t& pixel(int x, int y) {
+        ++pixel_writes;
+        ++row_writes[static_cast<std::size_t>(y)];
+        return pixels[y * kPixelWidth + x];
+    }
     std::uint8_t pixel(int x, int y) const { return pixels[y * kPixelWidth + x]; }
 };
 

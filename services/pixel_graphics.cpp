@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "services/call_costs.h"
 #include "services/line_clipping.h"
@@ -87,7 +88,8 @@ std::int16_t PixelGraphics::read_pixel(std::int16_t x, std::int16_t y) {
     if (!on_screen(x, y)) {
         return -1;
     }
-    return m_state.display.pixel(x, y);
+    // Read through the constant view, so that reading is not counted as a write of the row.
+    return std::as_const(m_state.display).pixel(x, y);
 }
 
 void PixelGraphics::draw_line(Point from, Point to, ColourIndex colour, std::int16_t style,

@@ -81,8 +81,10 @@ void InputTranslator::handle(const SDL_Event& event) {
     }
 }
 
-void InputTranslator::picture_moved(Rect picture) {
+void InputTranslator::picture_moved(Rect picture, Size points, Size pixels) {
     m_picture = picture;
+    m_points = points;
+    m_pixels = pixels;
     push_pointer();
 }
 
@@ -138,7 +140,8 @@ void InputTranslator::button_changed(const SDL_MouseButtonEvent& event) {
 }
 
 void InputTranslator::push_pointer() {
-    m_queue.push_mouse(game_pixel_at(m_pointer_x, m_pointer_y, m_picture, m_buttons));
+    const PixelPoint pixel = renderer_pixel_at(m_pointer_x, m_pointer_y, m_points, m_pixels);
+    m_queue.push_mouse(game_pixel_at(pixel.x, pixel.y, m_picture, m_buttons));
 }
 
 }  // namespace quinzelot

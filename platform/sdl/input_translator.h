@@ -17,8 +17,9 @@ class InputTranslator {
 
     // One event of the window's queue; events of other kinds are ignored.
     void handle(const SDL_Event& event);
-    // The picture now lies at `picture` (window points): the pointer is mapped anew.
-    void picture_moved(Rect picture);
+    // The picture now lies at `picture` in the renderer's pixels, of which a window of `points`
+    // has `pixels`: the pointer is mapped anew.
+    void picture_moved(Rect picture, Size points, Size pixels);
 
   private:
     void key_down(const SDL_KeyboardEvent& key);
@@ -33,6 +34,8 @@ class InputTranslator {
     // same keystroke again.
     bool m_text_is_keystroke_echo = false;
     Rect m_picture{0, 0, 1, 1};
+    Size m_points{1, 1};
+    Size m_pixels{1, 1};
     int m_pointer_x = 0;
     int m_pointer_y = 0;
     unsigned m_buttons = 0;

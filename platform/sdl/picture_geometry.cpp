@@ -1,6 +1,7 @@
 #include "platform/sdl/picture_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/display.h"
 
@@ -23,9 +24,44 @@ int pixel_along(int offset, int length, int pixels) {
     return static_cast<int>(std::clamp<long long>(pixel, 0, pixels - 1));
 }
 
+// Whole-pixel scales count as 4:3 when their pixel shape is within this share of the exact one.
+constexpr double kShapeTolerance = 0.083;
+
+Rect centred(Size area, int width, int height) {
+    return Rect{(area.width - width) / 2, (area.height - height) / 2, width, height};
+}
+
+// The largest picture of whole-pixel scales (across, down) whose pixel shape is near the one
+// 4:3 gives the image (6/5 as tall as wide for 320 x 200); where the area is too small for any,
+// square pixels at the largest scale that fits.
+Rect whole_pixel_rect(Size area, Size image) {
+    const double exact_shape = static_cast<double>(image.width) * kAspectHeight /
+                               (static_cast<double>(image.height) * kAspectWidth);
+    const int most_across = std::max(1, area.width / image.width);
+    const int most_down = std::max(1, area.height / image.height);
+    Size best{0, 0};
+    for (int across = 1; across <= most_across; ++across) {
+        for (int down = 1; down <= most_down; ++down) {
+            const double shape = static_cast<double>(down) / across;
+            const bool near_4_3 = std::abs(shape / exact_shape - 1.0) <= kShapeTolerance;
+            if (near_4_3 && across * down > best.width * best.height) {
+                best = Size{across, down};
+            }
+        }
+    }
+    if (best.width == 0) {
+        const int square = std::min(most_across, most_down);
+        best = Size{square, square};
+    }
+    return centred(area, image.width * best.width, image.height * best.height);
+}
+
 }  // namespace
 
-Rect picture_rect(Size area) {
+Rect picture_rect(Size area, Scaling scaling, Size image) {
+    if (scaling == Scaling::whole_pixels) {
+        return whole_pixel_rect(area, image);
+    }
     const long long wide = static_cast<long long>(area.width) * kAspectHeight;
     const long long tall = static_cast<long long>(area.height) * kAspectWidth;
     Rect rect;
@@ -36,9 +72,18 @@ Rect picture_rect(Size area) {
         rect.width = area.width;
         rect.height = static_cast<int>(wide / kAspectWidth);
     }
-    rect.x = (area.width - rect.width) / 2;
-    rect.y = (area.height - rect.height) / 2;
-    return rect;
+    return centred(area, rect.width, rect.height);
+}
+
+PixelPoint renderer_pixel_at(int x, int y, Size points, Size pixels) {
+    if (points.width <= 0 || points.height <= 0) {
+        return PixelPoint{x, y};
+    }
+    // The centre of the point, so that each point of a 2x display lands inside its own pixels.
+    const auto along = [](int at, int point_count, int pixel_count) {
+        return static_cast<int>((2LL * at + 1) * pixel_count / (2LL * point_count));
+    };
+    return PixelPoint{along(x, points.width, pixels.width), along(y, points.height, pixels.height)};
 }
 
 MouseState game_pixel_at(int x, int y, Rect picture, unsigned buttons) {

@@ -60,6 +60,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     const BlinkPhase phase = blink_phase_at(now);
     // Only the text screen blinks; the pixel screen's image changes with a new snapshot alone.
     const bool blinked = m_display.mode == ScreenMode::text && phase != m_phase_shown;
+    m_presented = false;
     if (m_image_current && !blinked && !m_redraw_needed) {
         return true;
     }
@@ -71,7 +72,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     if (SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height) != 0) {
         return false;
     }
-    const Rect picture = picture_rect(Size{output_width, output_height});
+    const Rect picture = picture_rect(Size{output_width, output_height}, m_scaling, m_texture_size);
     const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
@@ -79,6 +80,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     hand_drawn_frame_to_tests(m_renderer);
     SDL_RenderPresent(m_renderer);
     m_redraw_needed = false;
+    m_presented = true;
     return true;
 }
 

@@ -14,7 +14,8 @@ namespace quinzelot {
 // black bars, the text screen's blinking driven by the wall clock. Main thread only.
 class ScreenPresenter {
   public:
-    explicit ScreenPresenter(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling)
+        : m_renderer(renderer), m_scaling(scaling) {}
     ~ScreenPresenter();
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
@@ -27,17 +28,23 @@ class ScreenPresenter {
     // where the renderer waits for it), unless the window already shows exactly that. False when
     // the renderer fails.
     bool present(std::chrono::steady_clock::time_point now);
+    // Whether the last present() drew and presented a picture (rather than finding it shown).
+    bool presented_last_time() const { return m_presented; }
+    // The screen shown from now on.
+    const Display& display() const { return m_display; }
 
   private:
     bool update_texture(BlinkPhase phase);
 
     SDL_Renderer* m_renderer;
+    Scaling m_scaling;
     SDL_Texture* m_texture = nullptr;
     Size m_texture_size;
     Display m_display;
     FrameImage m_image;
     bool m_image_current = false;
     bool m_redraw_needed = true;
+    bool m_presented = false;
     BlinkPhase m_phase_shown = BlinkPhase::visible;
 };
 

@@ -2,23 +2,18 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <thread>
 
+#include "platform/frame_composer.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
-#include "platform/sdl/input_translator.h"
-#include "platform/sdl/screen_presenter.h"
+#include "platform/sdl/window_loop.h"
 #include "platform/sdl/window_platform.h"
 
 namespace quinzelot {
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 // Room left on the desktop for the window's frame and title bar when the window fits the desktop.
 constexpr int kDecorationAllowance = 64;
@@ -63,7 +58,7 @@ WindowHandle open_window(const WindowOptions& options) {
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size size = window_size_for(
         options.scale, Size{usable.w - kDecorationAllowance, usable.h - kDecorationAllowance});
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -87,82 +82,6 @@ int refresh_hz_of(SDL_Window* window) {
     return mode.refresh_rate;
 }
 
-Rect picture_in_window(SDL_Window* window) {
-    Size size;
-    SDL_GetWindowSize(window, &size.width, &size.height);
-    return picture_rect(size);
-}
-
-// Keeps the main loop at the display's refresh where presenting does not wait for it (no vsync, a
-// hidden window, nothing new to draw), so that it does not spin.
-class FramePacer {
-  public:
-    explicit FramePacer(int refresh_hz)
-        : m_interval(std::chrono::duration_cast<SteadyClock::duration>(std::chrono::seconds(1)) /
-                     refresh_hz),
-          m_last(SteadyClock::now()) {}
-
-    void frame_presented() {
-        const auto now = SteadyClock::now();
-        const auto due = m_last + m_interval;
-        // A present that waited for the refresh returns close to the due time; one that did not
-        // returns much earlier.
-        if (due - now > m_interval / 4) {
-            std::this_thread::sleep_until(due);
-            m_last = due;
-        } else {
-            m_last = now;
-        }
-    }
-
-  private:
-    SteadyClock::duration m_interval;
-    SteadyClock::time_point m_last;
-};
-
-void window_changed(const SDL_WindowEvent& event, SDL_Window* window, InputTranslator& translator,
-                    ScreenPresenter& presenter) {
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        translator.picture_moved(picture_in_window(window));
-        presenter.invalidate();
-    } else if (event.event == SDL_WINDOWEVENT_EXPOSED) {
-        presenter.invalidate();
-    }
-}
-
-// The main thread's part of a run: events in, frames out, until the game thread has finished.
-void run_main_loop(SDL_Window* window, SDL_Renderer* renderer, InputQueue& input,
-                   SharedFrame& frames, const GameThread& game, int refresh_hz) {
-    InputTranslator translator(input);
-    translator.picture_moved(picture_in_window(window));
-    ScreenPresenter presenter(renderer);
-    FramePacer pacer(refresh_hz);
-    Display display;
-    bool presenting = true;
-    while (!game.finished()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) {
-                input.request_stop();
-            } else if (event.type == SDL_WINDOWEVENT) {
-                window_changed(event.window, window, translator, presenter);
-            } else {
-                translator.handle(event);
-            }
-        }
-        if (frames.take_newer(display)) {
-            presenter.show(display);
-        }
-        if (presenting && !presenter.present(SteadyClock::now())) {
-            // The game may still be ending; it does so without a picture.
-            std::fprintf(stderr, "quinzelot: cannot draw the window any more (%s)\n",
-                         SDL_GetError());
-            presenting = false;
-        }
-        pacer.frame_presented();
-    }
-}
-
 // The audio device, started, with the game's sound going to it; none without a device. A run
 // muted from the start still opens it, so that the sound can be turned on while playing.
 std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlatform& platform) {
@@ -172,7 +91,7 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
         audio->start();
     }
     if (options.mute) {
-        platform.set_muted(true);
+        platform.mute_switch().set(true);
         if (audio) {
             std::fputs("quinzelot: sound muted (--mute)\n", stderr);
         }
@@ -201,14 +120,17 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
     const int refresh_hz = refresh_hz_of(window.get());
     InputQueue input;
     SharedFrame frames;
-    WindowPlatform platform(input, frames, kTimerHz / static_cast<MachineTime>(refresh_hz));
+    WindowPlatform platform(input, frames, frame_interval_at(refresh_hz));
     const std::unique_ptr<AudioOutput> audio = open_audio(options, platform);
+    WindowLoop loop({window.get(), renderer.get(), input, frames, platform.mute_switch()},
+                    options.integer_scale ? Scaling::whole_pixels : Scaling::fill, refresh_hz);
     GameThread game(program, platform, input);
-    run_main_loop(window.get(), renderer.get(), input, frames, game, refresh_hz);
+    loop.run(game);
+    const int status = game.join();
     if (audio) {
         audio->stop();
     }
-    return game.join();
+    return status;
 }
 
 }  // namespace quinzelot

@@ -8,6 +8,8 @@ namespace quinzelot {
 
 struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
+    // Only whole multiples of the game's pixels, with bars around the picture.
+    bool integer_scale = false;
     bool fullscreen = false;
     bool mute = false; /* the sound starts muted */
 };

@@ -28,7 +28,8 @@ std::uint32_t local_time_of_day_hundredths() {
 
 WindowPlatform::WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval)
     : m_input(input),
-      m_composer(frames, frame_interval),
+      m_frames(frames),
+      m_composer(frame_interval),
       m_clock(MachineClock::Clock::now()),
       m_start_time_of_day(local_time_of_day_hundredths()) {}
 
@@ -50,7 +51,8 @@ void WindowPlatform::advance(MachineTime now) {
     const auto deadline = m_clock.wall_time_of(now);
     if (deadline - wall > kSleepThreshold) {
         // An absolute deadline, so that the time slept too long or too short never accumulates.
-        m_input.wait_until(deadline, WakeOn::stop);
+        // Input ends the sleep, so that the game sees it at once: a frame may be due soon.
+        m_input.wait_until(deadline, WakeOn::input_or_stop);
     } else {
         m_clock.rebase_if_far_behind(now, wall);
     }
@@ -66,8 +68,7 @@ MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
     m_now = now;
     observe_display(now);
     // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
-    MachineTime target =
-        std::max(now, std::min(limit, m_composer.unpublished_until().value_or(limit)));
+    MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
     if (m_audio) {
         // The sound's ring must not run dry while the game waits.
         target = std::min(target, now + AudioFeed::kFeedIntervalClocks);
@@ -124,7 +125,7 @@ void WindowPlatform::feed_audio(MachineTime now) {
         late.count() > 0
             ? static_cast<std::uint64_t>(late.count()) * SpeakerSynth::kSampleRateHz / 1'000'000'000
             : 0;
-    m_audio->feed(now, muted() ? Muting::muted : Muting::audible, late_samples);
+    m_audio->feed(now, m_mute.muted() ? Muting::muted : Muting::audible, late_samples);
 }
 
 void WindowPlatform::console_write(std::string_view bytes) {
@@ -141,8 +142,11 @@ void WindowPlatform::stop_if_requested() {
 }
 
 void WindowPlatform::observe_display(MachineTime now) {
-    if (m_display != nullptr) {
-        m_composer.observe(*m_display, now);
+    if (const std::optional<MachineClock::Clock::time_point> due = m_frames.take_new_due_time()) {
+        m_composer.end_next_frame_at(m_clock.machine_time_at(*due));
+    }
+    if (m_display != nullptr && m_composer.observe(*m_display, now)) {
+        m_frames.publish(m_composer.frame());
     }
 }
 

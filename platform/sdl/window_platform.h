@@ -1,22 +1,24 @@
 #pragma once
 
-#include <atomic>
 #include <optional>
 
+#include "platform/frame_composer.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio_feed.h"
-#include "platform/sdl/frame_composer.h"
 #include "platform/sdl/input_queue.h"
 #include "platform/sdl/machine_clock.h"
+#include "platform/sdl/mute_switch.h"
+#include "platform/sdl/shared_frame.h"
 
 namespace quinzelot {
 
 // The platform the game thread sees while a window runs: machine time locked to the wall clock,
-// input from the window's queue, display snapshots for the window's frames. Every call comes from
+// input from the window's queue, composed frames for the window to present. Every call comes from
 // the game thread; the main thread reaches it only through the queue and the shared frame.
 class WindowPlatform final : public Platform {
   public:
-    // Machine time 0 is now. Snapshots go to `frames`, one per `frame_interval` at most.
+    // Machine time 0 is now. Frames go to `frames`, one per `frame_interval` unless the main
+    // thread asks for them at other times.
     WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval);
 
     void attach_display(const Display& display) override;
@@ -30,12 +32,12 @@ class WindowPlatform final : public Platform {
     void console_write(std::string_view bytes) override;
     bool console_is_interactive() const override { return true; }
 
+    // The player's mute switch: the window flips it, the sound output reads it.
+    MuteSwitch& mute_switch() { return m_mute; }
+
     // Before the run: the sound goes into `ring`, held at `target_fill_samples`. Without it the
     // window is silent.
     void attach_audio(SampleRing& ring, std::size_t target_fill_samples);
-    // Any thread: silences the sound from now on, or lets it be heard again.
-    void set_muted(bool muted) { m_muted.store(muted, std::memory_order_relaxed); }
-    bool muted() const { return m_muted.load(std::memory_order_relaxed); }
     // What the sound's feed did, if there was sound.
     std::optional<AudioFeedFigures> audio_figures() const;
 
@@ -46,14 +48,15 @@ class WindowPlatform final : public Platform {
     void observe_display(MachineTime now);
 
     InputQueue& m_input;
+    SharedFrame& m_frames;
     FrameComposer m_composer;
     MachineClock m_clock;
     std::uint32_t m_start_time_of_day;
     const Display* m_display = nullptr;
     MachineTime m_now = 0;
     bool m_stopped = false;
+    MuteSwitch m_mute;
     std::optional<AudioFeed> m_audio;
-    std::atomic<bool> m_muted = false;
 };
 
 }  // namespace quinzelot

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -87,6 +88,46 @@ TEST(PictureGeometry, ThePictureIsTheLargestCentred4To3Rectangle) {
     for (const auto& c : cases) {
         EXPECT_EQ(picture_rect(c.window), c.picture) << c.window.width << " x " << c.window.height;
     }
+}
+
+TEST(PictureGeometry, WholePixelScalingKeepsEveryGamePixelTheSameSizeNear4To3) {
+    const struct {
+        Size window;
+        Rect picture;
+    } cases[] = {
+        // 4 x 5 screen pixels a game pixel; 5 x 6 is exactly 4:3.
+        {{1920, 1080}, {320, 40, 1280, 1000}},
+        {{1600, 1200}, {0, 0, 1600, 1200}},
+        {{1280, 1024}, {0, 12, 1280, 1000}},
+        {{3840, 2160}, {480, 80, 2880, 2000}},
+        // No whole scale near 4:3 fits: square pixels at the largest scale.
+        {{640, 480}, {0, 40, 640, 400}},
+        {{300, 150}, {-10, -25, 320, 200}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(picture_rect(c.window, Scaling::whole_pixels), c.picture)
+            << c.window.width << " x " << c.window.height;
+    }
+    // The text screen's 640 x 200 image: its pixels are half as wide, so the scales differ.
+    EXPECT_EQ(picture_rect({1920, 1080}, Scaling::whole_pixels, {640, 200}),
+              (Rect{320, 40, 1280, 1000}));
+    EXPECT_EQ(picture_rect({1920, 1200}, Scaling::whole_pixels, {640, 200}),
+              (Rect{320, 100, 1280, 1000}));
+    EXPECT_EQ(picture_rect({1920, 1200}, Scaling::whole_pixels), (Rect{160, 0, 1600, 1200}));
+}
+
+TEST(PictureGeometry, WindowPointsMapToRendererPixelsOnHiDpiDisplays) {
+    const Size points{640, 480};
+    EXPECT_EQ(renderer_pixel_at(0, 0, points, points).x, 0);
+    EXPECT_EQ(renderer_pixel_at(639, 479, points, points).y, 479);
+    const Size twice{1280, 960};
+    for (const auto& [x, y, px, py] : {std::array{0, 0, 1, 1}, std::array{320, 240, 641, 481},
+                                       std::array{639, 479, 1279, 959}}) {
+        const PixelPoint pixel = renderer_pixel_at(x, y, points, twice);
+        EXPECT_EQ(pixel.x, px) << x;
+        EXPECT_EQ(pixel.y, py) << y;
+    }
+    EXPECT_EQ(renderer_pixel_at(5, 6, {0, 0}, twice).x, 5);
 }
 
 TEST(PictureGeometry, PointsMapToTheGamePixelUnderThemClampedToThePicture) {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/frame_composer.h"
 #include "platform/sdl/machine_clock.h"
 #include "platform/sdl/window_platform.h"
 
@@ -44,33 +43,6 @@ TEST(MachineClock, OnlyALongStallMovesTheAnchor) {
     clock.rebase_if_far_behind(kOneSecond, start + milliseconds(1400));
     EXPECT_EQ(clock.wall_time_of(kOneSecond), start + milliseconds(1400));
     EXPECT_EQ(clock.wall_time_of(2 * kOneSecond), start + milliseconds(2400));
-}
-
-TEST(FrameComposer, AFrameIntervalGivesOneSnapshotOfTheDisplayAtItsEnd) {
-    SharedFrame frames;
-    FrameComposer composer(frames, 1000);
-    Display display;
-    Display shown;
-    display.pixel(0, 0) = 1;
-    composer.observe(display, 0);
-    ASSERT_TRUE(frames.take_newer(shown));
-    EXPECT_EQ(shown.pixel(0, 0), 1);
-    EXPECT_EQ(composer.unpublished_until(), std::nullopt);
-
-    display.pixel(0, 0) = 2;
-    composer.observe(display, 400);
-    display.pixel(0, 0) = 3;
-    composer.observe(display, 999);
-    EXPECT_FALSE(frames.take_newer(shown));
-    EXPECT_EQ(composer.unpublished_until(), 1000u);
-
-    // A late step publishes at once and keeps the cadence on whole intervals.
-    composer.observe(display, 1500);
-    ASSERT_TRUE(frames.take_newer(shown));
-    EXPECT_EQ(shown.pixel(0, 0), 3);
-    EXPECT_FALSE(frames.take_newer(shown));
-    composer.observe(display, 1999);
-    EXPECT_EQ(composer.unpublished_until(), 2000u);
 }
 
 class WindowPlatformTest : public ::testing::Test {

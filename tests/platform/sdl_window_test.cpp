@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/pc_keyboard.h"
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/window_platform.h"
+#include "support/flash_gun.h"
+#include "support/temp_dir.h"
 
 namespace quinzelot {
 namespace {
@@ -231,6 +237,115 @@ TEST_F(SdlWindow, ThePointerIsTheGamePixelUnderTheHostCursor) {
     const std::vector<MouseState> expected{
         {50, 100, 0}, {319, 199, 1}, {319, 199, 3}, {0, 199, 3}, {1, 1, 4}};
     EXPECT_EQ(seen, expected);
+}
+
+bool shows_gun_at(const DrawnFrame& frame, int x) {
+    const Rgb white = kPalette[15];
+    const Rgb black = kPalette[0];
+    return same(frame.at(window_x(x + 1), window_y(198)), white) &&
+           same(frame.at(window_x(x), window_y(199)), white) &&
+           same(frame.at(window_x(x + 2), window_y(199)), white) &&
+           same(frame.at(window_x(x), window_y(198)), black) &&
+           same(frame.at(window_x(x + 3), window_y(199)), black);
+}
+
+TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
+    std::mutex mutex;
+    std::vector<int> seen_at;
+    observe_drawn_frames([&](const DrawnFrame& frame) {
+        const std::lock_guard lock(mutex);
+        for (const int x : {0, 150, 300}) {
+            if (shows_gun_at(frame, x) && (seen_at.empty() || seen_at.back() != x)) {
+                seen_at.push_back(x);
+            }
+        }
+    });
+    // The host moves the pointer to three columns, waiting each time for the gun to be there.
+    std::thread host([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (const int x : {150, 300}) {
+            while (std::chrono::steady_clock::now() < give_up) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!seen_at.empty() && seen_at.back() != x) {
+                        break;
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            inject_pointer_motion(window_x(x), 240);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        while (std::chrono::steady_clock::now() < give_up) {
+            {
+                const std::lock_guard lock(mutex);
+                if (seen_at.size() >= 3) {
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        inject_quit();
+    });
+    const int status = run_in_window(kTwiceSize, [](Platform& platform) -> int {
+        test_programs::flash_gun_until_stopped(platform);
+    });
+    host.join();
+    observe_drawn_frames({});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seen_at, (std::vector<int>{0, 150, 300}));
+}
+
+TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
+    // The screenshot goes into the current folder.
+    const testing::TempDir folder;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    std::vector<KeyEvent> keys;
+    bool muted_once = false;
+    bool muted_twice = true;
+    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+        const MuteSwitch& mute = dynamic_cast<WindowPlatform&>(platform).mute_switch();
+        const HostModifiers none;
+        const HostModifiers alt{.left_alt = true};
+        MachineTime now = 0;
+        inject_key("ScrollLock", KeyDirection::down, none);
+        inject_key("ScrollLock", KeyDirection::down, none);
+        inject_key("ScrollLock", KeyDirection::up, none);
+        inject_key("F2", KeyDirection::down, none);
+        keys = read_keys_until(platform, now, key_press(PcKey::f2, {}));
+        muted_once = mute.muted();
+        inject_key("Left Alt", KeyDirection::down, alt);
+        inject_key("Return", KeyDirection::down, alt);
+        inject_key("Return", KeyDirection::up, alt);
+        inject_key("Left Alt", KeyDirection::up, none);
+        inject_key("ScrollLock", KeyDirection::down, none);
+        inject_key("ScrollLock", KeyDirection::up, none);
+        inject_key("PrintScreen", KeyDirection::down, none);
+        inject_key("PrintScreen", KeyDirection::up, none);
+        inject_key("Return", KeyDirection::down, none);
+        const std::vector<KeyEvent> more =
+            read_keys_until(platform, now, key_press(PcKey::enter, {}));
+        keys.insert(keys.end(), more.begin(), more.end());
+        muted_twice = mute.muted();
+        return 0;
+    });
+    std::filesystem::current_path(was);
+    EXPECT_EQ(status, 0);
+    int screenshots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        screenshots += entry.path().filename().string().starts_with("quinzelot-") ? 1 : 0;
+    }
+    EXPECT_EQ(screenshots, 1);
+    EXPECT_TRUE(muted_once);
+    EXPECT_FALSE(muted_twice);
+    const std::vector<KeyEvent> expected{
+        key_press(PcKey::f2, {}),
+        key_press(PcKey::left_alt, {.alt = true}),
+        key_release(PcKey::left_alt),
+        key_press(PcKey::enter, {}),
+    };
+    EXPECT_EQ(keys, expected);
 }
 
 // Runs a game that waits for keys until the host stops it, then runs its end steps.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/display.h"
+#include "platform/frame_persistence.h"
+#include "platform/machine_time.h"
+
+namespace quinzelot {
+
+// The frame interval of a display refreshed `refresh_hz` times a second, in machine time.
+constexpr MachineTime frame_interval_at(int refresh_hz) {
+    return kTimerHz / static_cast<MachineTime>(refresh_hz);
+}
+
+// Cuts machine time into frame intervals and composes each frame with FramePersistence: the
+// marks the screen held during the interval. The platform reports every step of machine time
+// here; the game never waits for a frame.
+class FrameComposer {
+  public:
+    // Frames end on the grid of whole `interval`s of machine time, the first at time 0.
+    explicit FrameComposer(MachineTime interval) : m_interval(interval) {}
+
+    // Machine time has reached `now` with the screen as `display` shows it. True when this ends a
+    // frame interval; frame() then holds that frame.
+    bool observe(const Display& display, MachineTime now);
+    // The last frame ended.
+    const Display& frame() const { return m_frame; }
+    // The next frame ends at the first step at or after `due` instead (a window moves it to just
+    // before its next present); later frames follow on the grid from there.
+    void end_next_frame_at(MachineTime due);
+    // When a step was observed since the last frame ended: the machine time at which observing
+    // again ends the frame that shows it. A platform that goes idle comes back then.
+    std::optional<MachineTime> unshown_until() const;
+
+  private:
+    MachineTime m_interval;
+    MachineTime m_next_due = 0;
+    bool m_unshown = false;
+    FramePersistence m_persistence;
+    Display m_frame;
+};
+
+}  // namespace quinzelot

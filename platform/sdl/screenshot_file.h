@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+
+namespace quinzelot {
+
+// The name of a screenshot taken at the local time `local`: quinzelot-YYYYMMDD-HHMMSS.png, and
+// for `attempt` 2 on quinzelot-YYYYMMDD-HHMMSS-2.png and so on, for shots in the same second.
+std::string screenshot_name(const std::tm& local, int attempt);
+
+// Writes the picture of `shown` (as the headless runner's screenshot draws it) as a PNG into
+// `folder` under a name that no file has yet. The path written, or nullopt after one line on
+// stderr that says why not.
+std::optional<std::filesystem::path> save_screenshot(const Display& shown,
+                                                     const std::filesystem::path& folder);
+
+}  // namespace quinzelot

@@ -1,0 +1,179 @@
+#include "platform/sdl/window_loop.h"
+
+#include "platform/sdl/screenshot_file.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string_view>
+#include <thread>
+
+namespace quinzelot {
+
+namespace {
+
+// The game thread ends a frame at its first step from this long before the present on. It runs
+// ahead of the wall clock, not behind, so the frame is ready by then unless the host stalls it.
+constexpr auto kFrameLead = std::chrono::microseconds(250);
+// SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
+// present is slept precisely instead. Events that come then are too late for the frame anyway
+// and are handled right after the present.
+constexpr auto kPreciseSleep = std::chrono::milliseconds(2);
+// Where presenting waits for the refresh, it starts this long before the refresh is due: time
+// enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
+constexpr auto kPresentLead = std::chrono::milliseconds(1);
+
+Size window_points(SDL_Window* window) {
+    Size size;
+    SDL_GetWindowSize(window, &size.width, &size.height);
+    return size;
+}
+
+Size renderer_pixels(SDL_Renderer* renderer) {
+    Size size;
+    SDL_GetRendererOutputSize(renderer, &size.width, &size.height);
+    return size;
+}
+
+// Video drivers without a host window system, whose only events are pushed by other threads
+// (the tests). SDL's wait polls every millisecond for them, which would cost the idle window
+// more than all else.
+bool events_come_from_other_threads() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+bool present_waits_for_refresh(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz)
+    : m_parts(parts),
+      m_scaling(scaling),
+      m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh_hz),
+      m_present_waits_for_refresh(present_waits_for_refresh(parts.renderer)),
+      m_events_come_from_other_threads(events_come_from_other_threads()),
+      m_translator(parts.input),
+      m_presenter(parts.renderer, scaling),
+      m_next_present(Clock::now()) {
+    map_pointer();
+}
+
+void WindowLoop::run(const GameThread& game) {
+    while (!game.finished()) {
+        m_parts.frames.want_next_frame_by(m_next_present - kFrameLead);
+        handle_events_until(m_next_present);
+        present_frame();
+    }
+}
+
+void WindowLoop::handle_events_until(Clock::time_point deadline) {
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+        const auto left = deadline - Clock::now();
+        if (left <= kPreciseSleep) {
+            std::this_thread::sleep_until(deadline);
+            return;
+        }
+        if (m_events_come_from_other_threads) {
+            m_pushed_event.wait_until(deadline - kPreciseSleep);
+            continue;
+        }
+        const auto wait_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(left - kPreciseSleep);
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms.count()) + 1) != 0) {
+            handle(event);
+        }
+    }
+}
+
+void WindowLoop::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            m_parts.input.request_stop();
+            return;
+        case SDL_WINDOWEVENT:
+            window_changed(event.window);
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const ShortcutMatch match = m_shortcuts.match(event.key);
+            if (match.action) {
+                carry_out(*match.action);
+            }
+            if (match.taken) {
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    m_translator.handle(event);
+}
+
+void WindowLoop::carry_out(HostShortcut shortcut) {
+    switch (shortcut) {
+        case HostShortcut::toggle_fullscreen: {
+            const bool full = (SDL_GetWindowFlags(m_parts.window) & SDL_WINDOW_FULLSCREEN) != 0;
+            SDL_SetWindowFullscreen(m_parts.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        case HostShortcut::screenshot:
+            save_screenshot(m_presenter.display(), ".");
+            return;
+        case HostShortcut::toggle_mute:
+            m_parts.mute.toggle();
+            return;
+    }
+}
+
+void WindowLoop::window_changed(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        map_pointer();
+        m_presenter.invalidate();
+    } else if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+        m_presenter.invalidate();
+    }
+}
+
+void WindowLoop::map_pointer() {
+    const Size pixels = renderer_pixels(m_parts.renderer);
+    m_translator.picture_moved(picture_rect(pixels, m_scaling), window_points(m_parts.window),
+                               pixels);
+}
+
+void WindowLoop::present_frame() {
+    if (m_parts.frames.take_newer(m_frame)) {
+        m_presenter.show(m_frame);
+    }
+    if (m_presenting && !m_presenter.present(Clock::now())) {
+        // The game may still be ending; it does so without a picture.
+        std::fprintf(stderr, "quinzelot: cannot draw the window any more (%s)\n", SDL_GetError());
+        m_presenting = false;
+    }
+    schedule_next_present(Clock::now());
+}
+
+void WindowLoop::schedule_next_present(Clock::time_point presented_at) {
+    if (m_present_waits_for_refresh && m_presenter.presented_last_time()) {
+        // The present returned at a refresh: the next one is due an interval later.
+        m_next_present = presented_at + m_interval - kPresentLead;
+        return;
+    }
+    m_next_present += m_interval;
+    if (m_next_present < presented_at) {
+        // Fallen behind (a stall of the host): start afresh rather than race.
+        m_next_present = presented_at + m_interval;
+    }
+}
+
+}  // namespace quinzelot

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <chrono>
+
+#include "platform/sdl/game_thread.h"
+#include "platform/sdl/host_shortcuts.h"
+#include "platform/sdl/input_queue.h"
+#include "platform/sdl/input_translator.h"
+#include "platform/sdl/mute_switch.h"
+#include "platform/sdl/picture_geometry.h"
+#include "platform/sdl/pushed_event_signal.h"
+#include "platform/sdl/screen_presenter.h"
+#include "platform/sdl/shared_frame.h"
+
+namespace quinzelot {
+
+// The main thread's part of a run: host events in (forwarded to the game the moment they come),
+// frames out at the display's refresh. Each frame is asked of the game thread for just before
+// its present, so that a frame shows input that came up to about a millisecond before it.
+class WindowLoop {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Parts {
+        SDL_Window* window;
+        SDL_Renderer* renderer;
+        InputQueue& input;
+        SharedFrame& frames;
+        MuteSwitch& mute;
+    };
+    WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz);
+
+    // Runs until the game thread has finished.
+    void run(const GameThread& game);
+
+  private:
+    // Handles host events until `deadline`, sleeping while there are none.
+    void handle_events_until(Clock::time_point deadline);
+    void handle(const SDL_Event& event);
+    void carry_out(HostShortcut shortcut);
+    void window_changed(const SDL_WindowEvent& event);
+    void map_pointer();
+    void present_frame();
+    // The time of the next present, from the time the last one returned.
+    void schedule_next_present(Clock::time_point presented_at);
+
+    Parts m_parts;
+    Scaling m_scaling;
+    Clock::duration m_interval;
+    // Whether presenting waits for the display's refresh, so that its return marks one.
+    bool m_present_waits_for_refresh;
+    // Whether host events are only ever pushed by other threads, so that the loop sleeps until
+    // one is pushed rather than in SDL's polling wait.
+    bool m_events_come_from_other_threads;
+    PushedEventSignal m_pushed_event;
+    InputTranslator m_translator;
+    ScreenPresenter m_presenter;
+    HostShortcuts m_shortcuts;
+    Display m_frame;
+    Clock::time_point m_next_present;
+    bool m_presenting = true;
+};
+
+}  // namespace quinzelot
