@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <set>
 
 #include "platform/headless/script.h"
@@ -52,7 +53,30 @@ constexpr std::array kOptions{
                }},
     OptionRule{"--mute", "", "play in the window without sound", false,
                [](CommandLine& line, std::string_view) {
-                   line.mute = true;
+                   line.window.mute = true;
+                   return std::string();
+               }},
+    OptionRule{"--fullscreen", "", "play fullscreen (Alt+Enter switches)", false,
+               [](CommandLine& line, std::string_view) {
+                   line.window.fullscreen = true;
+                   return std::string();
+               }},
+    OptionRule{"--scale", "N", "a window N times 320 x 240 (1 to 16; default: fit the desktop)",
+               false,
+               [](CommandLine& line, std::string_view value) {
+                   int scale = 0;
+                   const auto [end, error] =
+                       std::from_chars(value.data(), value.data() + value.size(), scale);
+                   if (error != std::errc() || end != value.data() + value.size() || scale < 1 ||
+                       scale > 16) {
+                       return "--scale " + std::string(value) + ": expected a whole number 1 to 16";
+                   }
+                   line.window.scale = scale;
+                   return std::string();
+               }},
+    OptionRule{"--integer-scale", "", "scale the picture by whole multiples only", false,
+               [](CommandLine& line, std::string_view) {
+                   line.window.integer_scale = true;
                    return std::string();
                }},
     OptionRule{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)", true,

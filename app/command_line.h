@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/headless/headless_run.h"
+#include "platform/sdl/window.h"
 
 namespace quinzelot {
 
@@ -16,8 +17,7 @@ enum class RunMode { window, headless, help, version };
 struct CommandLine {
     RunMode mode = RunMode::window;
     HeadlessOptions headless;
-    // The window's sound starts muted.
-    bool mute = false;
+    WindowOptions window;
     // --record FILE: the input the program takes, written as a headless script.
     std::optional<std::string> record_path;
 };

@@ -42,7 +42,7 @@ Program recorded_program(std::ostream& out) {
 
 int run_window(const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
-    return run_in_window(WindowOptions{.mute = command_line.mute}, chosen);
+    return run_in_window(command_line.window, chosen);
 #else
     std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
     return 1;

@@ -24,7 +24,8 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     EXPECT_TRUE(help.out.starts_with("Usage: quinzelot")) << help.out;
     for (const char* option :
          {"--headless SCRIPT", "--trace FILE", "--wav FILE", "--speaker raw|small", "--mute",
-          "--clock HH:MM:SS.cc", "--help", "--version"}) {
+          "--clock HH:MM:SS.cc", "--record FILE", "--scale N", "--fullscreen", "--integer-scale",
+          "--help", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.err, "");
@@ -56,6 +57,11 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
         {{"--headless", "s", "--speaker", "loud"},
          "quinzelot: --speaker loud: expected raw or small\n"},
         {{"--speaker", "raw"}, "quinzelot: --speaker needs --headless SCRIPT\n"},
+        {{"--scale", "0"}, "quinzelot: --scale 0: expected a whole number 1 to 16\n"},
+        {{"--scale", "17"}, "quinzelot: --scale 17: expected a whole number 1 to 16\n"},
+        {{"--scale", "2x"}, "quinzelot: --scale 2x: expected a whole number 1 to 16\n"},
+        {{"--scale"}, "quinzelot: --scale needs a value N\n"},
+        {{"--fullscreen", "--fullscreen"}, "quinzelot: --fullscreen is given twice\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments, dir);
