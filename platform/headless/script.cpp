@@ -450,9 +450,7 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
         if (const std::vector<std::string_view> words = split_words(trim(line));
             !words.empty() && words.front() == "clock") {
             if (std::string error = read_clock(words, outcome.script); !error.empty()) {
-                outcome.error =
-                    std::string(name) + ":" + std::to_string(line_number) + ": " + error;
-                return outcome;
+                return {{}, std::string(name) + ":" + std::to_string(line_number) + ": " + error};
             }
             continue;
         }
