@@ -3,11 +3,15 @@
 #            AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
 #            make fuzz-smoke runs each briefly, for CI.
+# make soak: the whole game for SOAK_ROUNDS rounds of random input under AddressSanitizer and
+#            UndefinedBehaviorSanitizer (make test runs a short soak of 100 rounds in both builds).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_SMOKE_SECONDS ?= 10
+SOAK_ROUNDS ?= 1000
+SOAK_SEED ?= 1
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev pkg-config clang-format libclang-rt-14-dev
@@ -15,7 +19,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all print-packages deps build play test unit-test sanitize-test check-format format bench clean
-.PHONY: fuzz-build fuzz fuzz-smoke
+.PHONY: fuzz-build fuzz fuzz-smoke soak
 
 all: build
 
@@ -63,5 +67,11 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
+soak: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_COMPILER=clang++ -DQUINZELOT_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target quinzelot_soak
+	$(SANITIZER_ENV) ./$(SANITIZE_BUILD)/quinzelot_soak --rounds $(SOAK_ROUNDS) --seed $(SOAK_SEED)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
