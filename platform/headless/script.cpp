@@ -459,9 +459,7 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
             continue;
         }
         if (const std::string* error = std::get_if<std::string>(&*result)) {
-            outcome.error = std::string(name) + ":" + std::to_string(line_number) + ": " + *error;
-            outcome.script.lines.clear();
-            return outcome;
+            return {{}, std::string(name) + ":" + std::to_string(line_number) + ": " + *error};
         }
         outcome.script.lines.push_back({line_number, std::get<ScriptCommand>(std::move(*result))});
     }

@@ -6,14 +6,17 @@
 namespace quinzelot {
 namespace {
 
-// A bad clock line after good lines used to hand back the lines read so far and the time of an
-// earlier clock line beside the error, so that a caller that looked at the script ran half of it.
-TEST(ScriptFuzzFinds, ABadClockLineGivesTheErrorAndNoScript) {
+// A bad line used to hand back the time of an earlier clock line beside the error, and a bad
+// clock line the lines read before it too, so that a caller that looked at the script ran half
+// of it.
+TEST(ScriptFuzzFinds, ABadLineGivesTheErrorAndNoScript) {
     const std::string_view scripts[] = {
         "clock 12:00:00.00\nwait 10\nclock 13:00:00.00\n",
         "wait 10\nclock 12:00:00.00\n",
         "clock 12:00:00.00\nclock 12:00:00.00\n",
         "type a\nclock 25:00:00.00\n",
+        "clock 12:00:00.00\n<wait 10\n",
+        "clock 12:00:00.00\nwait 10\nwait x\n",
     };
     for (const std::string_view text : scripts) {
         const ScriptOutcome outcome = parse_script("s.txt", text);

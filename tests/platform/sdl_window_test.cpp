@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/pc_keyboard.h"
@@ -260,21 +261,21 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
             }
         }
     });
-    // The host moves the pointer to three columns, waiting each time for the gun to be there.
+    // The host moves the pointer on to the next column only once a frame has shown the gun at
+    // the one before, however slowly frames come on a loaded machine.
     std::thread host([&] {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (const int x : {150, 300}) {
+        for (const auto& [shown, next] : {std::pair{0, 150}, std::pair{150, 300}}) {
             while (std::chrono::steady_clock::now() < give_up) {
                 {
                     const std::lock_guard lock(mutex);
-                    if (!seen_at.empty() && seen_at.back() != x) {
+                    if (!seen_at.empty() && seen_at.back() == shown) {
                         break;
                     }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            inject_pointer_motion(window_x(x), 240);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            inject_pointer_motion(window_x(next), 240);
         }
         while (std::chrono::steady_clock::now() < give_up) {
             {
