@@ -18,6 +18,7 @@ void HeadlessPlatform::advance(MachineTime now) {
     if (m_stopped) {
         return;
     }
+    m_frames.observe(*m_display, now);
     run_due_lines(now);
     if (script_is_over(now)) {
         stop(0);
@@ -28,6 +29,7 @@ MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
     if (m_stopped) {
         throw HostStop{m_stop_status};
     }
+    m_frames.observe(*m_display, now);
     run_due_lines(now);
     if (script_is_over(now)) {
         stop(0);
@@ -88,15 +90,17 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
         m_input.emplace_back(mouse->state);
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
-        write_screenshot(screenshot->path);
+        write_picture(screenshot->path, *m_display);
     } else if (const auto* text = std::get_if<TextCommand>(&command)) {
         write_text_dump(text->path);
+    } else if (const auto* frame = std::get_if<FrameCommand>(&command)) {
+        write_picture(frame->path, m_frames.frame());
     }
 }
 
-void HeadlessPlatform::write_screenshot(const std::string& path) {
+void HeadlessPlatform::write_picture(const std::string& path, const Display& display) {
     FrameImage image;
-    render_display(*m_display, BlinkPhase::visible, image);
+    render_display(display, BlinkPhase::visible, image);
     const PngBytes png = encode_png(image);
     if (!png.error.empty()) {
         fail("cannot write " + path + ": " + png.error);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/frame_composer.h"
 #include "platform/headless/script.h"
 #include "platform/headless/speaker_sink.h"
 #include "platform/platform.h"
@@ -51,7 +52,7 @@ class HeadlessPlatform : public Platform {
   private:
     void run_due_lines(MachineTime now);
     void run_line(const ScriptCommand& command);
-    void write_screenshot(const std::string& path);
+    void write_picture(const std::string& path, const Display& display);
     void write_text_dump(const std::string& path);
     // Reports an output file that cannot be written and ends the run with status 1.
     [[noreturn]] void fail(const std::string& message);
@@ -62,6 +63,7 @@ class HeadlessPlatform : public Platform {
     HeadlessSettings m_settings;
     const Display* m_display = nullptr;
     Display m_blank_display;
+    FrameComposer m_frames{frame_interval_at(60)};
     std::size_t m_next_line = 0;
     // The machine time at which the next line, or the script's end, is reached.
     MachineTime m_next_line_time = 0;

@@ -347,13 +347,16 @@ class Parser {
         if (command == "keycode") {
             return parse_keycode(words);
         }
-        if (command == "screenshot" || command == "text") {
+        if (command == "screenshot" || command == "text" || command == "frame") {
             const std::string_view path = trim(content.substr(command.size()));
             if (path.empty()) {
                 return LineResult{std::string(command) + " needs a file name"};
             }
             if (command == "text") {
                 return LineResult{TextCommand{std::string(path)}};
+            }
+            if (command == "frame") {
+                return LineResult{FrameCommand{std::string(path)}};
             }
             return LineResult{ScreenshotCommand{std::string(path)}};
         }

@@ -36,9 +36,14 @@ struct ScreenshotCommand {
 struct TextCommand {
     std::string path;
 };
+// `frame`: a PNG of the last frame a window of 60 Hz would have shown by now: the marks the
+// screen held during that frame's interval, such as the gun that is drawn and erased at once.
+struct FrameCommand {
+    std::string path;
+};
 
-using ScriptCommand =
-    std::variant<WaitCommand, KeysCommand, MouseCommand, ScreenshotCommand, TextCommand>;
+using ScriptCommand = std::variant<WaitCommand, KeysCommand, MouseCommand, ScreenshotCommand,
+                                   TextCommand, FrameCommand>;
 
 struct ScriptLine {
     int line_number = 0;  // 1-based, in the script file

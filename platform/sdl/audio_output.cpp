@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <optional>
 #include <span>
+
+#include "platform/sdl/quiet_stderr.h"
 
 namespace quinzelot {
 namespace {
@@ -22,7 +25,9 @@ constexpr std::size_t kRingSamples = 8192;
 AudioOutput::AudioOutput() : m_ring(kRingSamples) {}
 
 std::unique_ptr<AudioOutput> AudioOutput::open() {
+    std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.reset();
         std::fprintf(stderr, "quinzelot: no sound: no audio system (%s)\n", SDL_GetError());
         return nullptr;
     }
@@ -38,6 +43,7 @@ std::unique_ptr<AudioOutput> AudioOutput::open() {
     // No changes allowed: SDL converts to whatever the device wants, so the callback always sees
     // the synthesiser's own format and buffer size.
     output->m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    quiet.reset();
     if (output->m_device == 0) {
         std::fprintf(stderr, "quinzelot: no sound: cannot open the audio device (%s)\n",
                      SDL_GetError());

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/frame_composer.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/window_loop.h"
 #include "platform/sdl/window_platform.h"
 
@@ -31,7 +33,7 @@ using RendererHandle = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 // SDL's video (and with it its event queue and its SIGINT/SIGTERM handling) for one run.
 class VideoSession {
   public:
-    VideoSession() : m_started(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    VideoSession() : m_started(start_quietly()) {}
     ~VideoSession() {
         if (m_started) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -42,8 +44,23 @@ class VideoSession {
     bool started() const { return m_started; }
 
   private:
+    static bool start_quietly() {
+        const QuietStderr quiet;
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+
     bool m_started;
 };
+
+// Without a display SDL falls back to its offscreen driver, which shows nothing to anyone; only
+// asked for by name (SDL_VIDEODRIVER, as the tests do) is it a window.
+bool shows_nothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                 std::strcmp(driver, "dummy") == 0);
+    return invisible && (asked == nullptr || *asked == '\0');
+}
 
 int report_no_window() {
     std::fprintf(stderr,
@@ -104,6 +121,10 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
     const VideoSession video;
     if (!video.started()) {
+        return report_no_window();
+    }
+    if (shows_nothing()) {
+        SDL_SetError("no display");
         return report_no_window();
     }
     const WindowHandle window = open_window(options);
