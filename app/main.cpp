@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +43,12 @@ Program recorded_program(std::ostream& out) {
     };
 }
 
+// The one line for a recording that cannot be written, with the system's reason.
+void report_unwritable_recording(const std::string& path) {
+    std::cerr << "quinzelot: cannot write the recording " << path << ": " << std::strerror(errno)
+              << "\n";
+}
+
 int run_window(const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
     return run_in_window(command_line.window, chosen);
@@ -73,8 +82,7 @@ int run(const std::vector<std::string_view>& arguments) {
     if (command_line.record_path) {
         recording.open(*command_line.record_path, std::ios::binary);
         if (!recording) {
-            std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path
-                      << "\n";
+            report_unwritable_recording(*command_line.record_path);
             return 2;
         }
         chosen = recorded_program(recording);
@@ -83,7 +91,7 @@ int run(const std::vector<std::string_view>& arguments) {
                      ? run_headless(command_line.headless, chosen)
                      : run_window(command_line, chosen);
     if (recording.is_open() && !recording.flush()) {
-        std::cerr << "quinzelot: cannot write the recording " << *command_line.record_path << "\n";
+        report_unwritable_recording(*command_line.record_path);
         status = std::max(status, 1);
     }
     return status;

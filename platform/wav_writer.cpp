@@ -46,7 +46,7 @@ std::string cause() {
 WavWriter::WavWriter(std::string path) : m_path(std::move(path)) {
     m_file = std::fopen(m_path.c_str(), "wb");
     if (m_file == nullptr) {
-        throw WavWriteError(m_path + ": cannot create the WAV file: " + cause());
+        throw WavWriteError("cannot write the WAV file " + m_path + ": " + cause());
     }
     write_header();
 }
@@ -91,14 +91,14 @@ void WavWriter::close() {
     std::FILE* file = m_file;
     m_file = nullptr;
     if (std::fclose(file) != 0) {
-        throw WavWriteError(m_path + ": cannot write the WAV file: " + cause());
+        throw WavWriteError("cannot write the WAV file " + m_path + ": " + cause());
     }
 }
 
 void WavWriter::fail(const std::string& what) {
     std::fclose(m_file);
     m_file = nullptr;
-    throw WavWriteError(m_path + ": cannot write the WAV file: " + what);
+    throw WavWriteError("cannot write the WAV file " + m_path + ": " + what);
 }
 
 void WavWriter::write_bytes(const void* bytes, std::size_t count) {

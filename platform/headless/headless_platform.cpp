@@ -76,9 +76,10 @@ void HeadlessPlatform::console_write(std::string_view bytes) {
 
 void HeadlessPlatform::run_due_lines(MachineTime now) {
     while (m_next_line < m_script.lines.size() && m_next_line_time <= now) {
-        const ScriptCommand& command = m_script.lines[m_next_line].command;
+        const ScriptLine& line = m_script.lines[m_next_line];
         ++m_next_line;
-        run_line(command);
+        m_line_number = line.line_number;
+        run_line(line.command);
     }
 }
 
@@ -90,36 +91,37 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
         m_input.emplace_back(mouse->state);
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
-        write_picture(screenshot->path, *m_display);
+        write_picture("screenshot", screenshot->path, *m_display);
     } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-        write_text_dump(text->path);
+        write_screen_file("text dump", text->path, text_dump(*m_display));
     } else if (const auto* frame = std::get_if<FrameCommand>(&command)) {
-        write_picture(frame->path, m_frames.frame());
+        write_picture("frame", frame->path, m_frames.frame());
     }
 }
 
-void HeadlessPlatform::write_picture(const std::string& path, const Display& display) {
+void HeadlessPlatform::write_screen_file(std::string_view kind, const std::string& path,
+                                         std::string_view bytes) {
+    if (const std::optional<std::string> cause = write_output_file(path, bytes)) {
+        fail("cannot write the " + std::string(kind) + " " + path + ": " + *cause);
+    }
+}
+
+void HeadlessPlatform::write_picture(std::string_view kind, const std::string& path,
+                                     const Display& display) {
     FrameImage image;
     render_display(display, BlinkPhase::visible, image);
     const PngBytes png = encode_png(image);
     if (!png.error.empty()) {
-        fail("cannot write " + path + ": " + png.error);
+        fail("cannot write the " + std::string(kind) + " " + path + ": " + png.error);
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size());
-    if (const std::optional<std::string> error = write_output_file(path, bytes)) {
-        fail(*error);
-    }
+    write_screen_file(kind, path,
+                      {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()});
 }
 
-void HeadlessPlatform::write_text_dump(const std::string& path) {
-    if (const std::optional<std::string> error = write_output_file(path, text_dump(*m_display))) {
-        fail(*error);
-    }
-}
-
-void HeadlessPlatform::fail(const std::string& message) {
+void HeadlessPlatform::fail(const std::string& problem) {
     if (m_settings.diagnostics != nullptr) {
-        *m_settings.diagnostics << "quinzelot: " << message << "\n";
+        *m_settings.diagnostics << "quinzelot: " << m_settings.script_name << ":" << m_line_number
+                                << ": " << problem << "\n";
     }
     m_failure_status = 1;
     stop(1);

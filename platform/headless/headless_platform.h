@@ -2,6 +2,8 @@
 
 #include <deque>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/frame_composer.h"
@@ -18,8 +20,10 @@ struct HeadlessSettings {
     std::vector<SpeakerSink*> speaker_sinks;
     // Standard output of the program (the error report).
     std::ostream* console = nullptr;
-    // Where a file that cannot be written is reported.
+    // Where a file that cannot be written is reported, as "quinzelot: SCRIPT:LINE: problem" with
+    // this name for SCRIPT.
     std::ostream* diagnostics = nullptr;
+    std::string script_name = "script";
 };
 
 // The platform of the headless runner: machine time is virtual and never waits for the wall
@@ -52,10 +56,11 @@ class HeadlessPlatform : public Platform {
   private:
     void run_due_lines(MachineTime now);
     void run_line(const ScriptCommand& command);
-    void write_picture(const std::string& path, const Display& display);
-    void write_text_dump(const std::string& path);
-    // Reports an output file that cannot be written and ends the run with status 1.
-    [[noreturn]] void fail(const std::string& message);
+    // Writes the screen file of the line being run; `kind` names it in a failure.
+    void write_screen_file(std::string_view kind, const std::string& path, std::string_view bytes);
+    void write_picture(std::string_view kind, const std::string& path, const Display& display);
+    // Reports the line being run and what went wrong, and ends the run with status 1.
+    [[noreturn]] void fail(const std::string& problem);
     bool script_is_over(MachineTime now) const;
     [[noreturn]] void stop(int exit_status);
 
@@ -65,6 +70,7 @@ class HeadlessPlatform : public Platform {
     Display m_blank_display;
     FrameComposer m_frames{frame_interval_at(60)};
     std::size_t m_next_line = 0;
+    int m_line_number = 0;
     // The machine time at which the next line, or the script's end, is reached.
     MachineTime m_next_line_time = 0;
     std::deque<InputEvent> m_input;

@@ -22,6 +22,7 @@ int run_headless(const HeadlessOptions& options, const std::function<int(Platfor
         loaded.script.start_time_of_day.value_or(settings.start_time_of_day));
     settings.console = &std::cout;
     settings.diagnostics = &std::cerr;
+    settings.script_name = options.script_path;
     std::unique_ptr<SpeakerTrace> trace;
     if (options.trace_path) {
         std::string error;

@@ -9,13 +9,13 @@ namespace quinzelot {
 std::optional<std::string> write_output_file(const std::string& path, std::string_view bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        return "cannot write " + path + ": " + std::strerror(errno);
+        return std::strerror(errno);
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int write_errno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        return "cannot write " + path + ": " + std::strerror(written ? errno : write_errno);
+        return std::strerror(written ? errno : write_errno);
     }
     return std::nullopt;
 }

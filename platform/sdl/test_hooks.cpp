@@ -91,6 +91,14 @@ void inject_quit() {
     push(event);
 }
 
+void inject_audio_device_lost() {
+    SDL_Event event{};
+    event.type = SDL_AUDIODEVICEREMOVED;
+    event.adevice.which = 1;
+    event.adevice.iscapture = 0;
+    push(event);
+}
+
 void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer) {
     const std::lock_guard lock(g_observer_mutex);
     g_observer = std::move(observer);

@@ -34,6 +34,9 @@ void inject_pointer_motion(int x, int y);
 void inject_button(HostButton button, KeyDirection direction, int x, int y);
 // The request to close the window.
 void inject_quit();
+// The notice that the audio device playing the game's sound has gone (unplugged, or its server
+// ended).
+void inject_audio_device_lost();
 
 // The window's picture as drawn for one frame: one RGB triple per renderer pixel, row 0 first.
 struct DrawnFrame {

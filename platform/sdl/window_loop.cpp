@@ -103,6 +103,11 @@ void WindowLoop::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             window_changed(event.window);
             return;
+        case SDL_AUDIODEVICEREMOVED:
+            if (event.adevice.iscapture == 0) {
+                report_sound_lost();
+            }
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const ShortcutMatch match = m_shortcuts.match(event.key);
@@ -118,6 +123,16 @@ void WindowLoop::handle(const SDL_Event& event) {
             break;
     }
     m_translator.handle(event);
+}
+
+// The device takes no more samples; the game thread's pushes find the ring full and are dropped,
+// so the game goes on as before, only silent.
+void WindowLoop::report_sound_lost() {
+    if (!m_sound_lost) {
+        m_sound_lost = true;
+        std::fputs("quinzelot: no sound: the audio device is gone; the game goes on silently\n",
+                   stderr);
+    }
 }
 
 void WindowLoop::carry_out(HostShortcut shortcut) {

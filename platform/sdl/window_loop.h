@@ -41,6 +41,7 @@ class WindowLoop {
     void handle_events_until(Clock::time_point deadline);
     void handle(const SDL_Event& event);
     void carry_out(HostShortcut shortcut);
+    void report_sound_lost();
     void window_changed(const SDL_WindowEvent& event);
     void map_pointer();
     void present_frame();
@@ -62,6 +63,7 @@ class WindowLoop {
     Display m_frame;
     Clock::time_point m_next_present;
     bool m_presenting = true;
+    bool m_sound_lost = false;
 };
 
 }  // namespace quinzelot

@@ -129,7 +129,8 @@ TEST(HeadlessPlatform, AFileThatCannotBeWrittenEndsTheRunWithStatusOne) {
     std::ostringstream diagnostics;
     HeadlessSettings settings;
     settings.diagnostics = &diagnostics;
-    HeadlessPlatform platform(script_of("text " + missing + "\nwait 1000clk"), settings);
+    settings.script_name = "s.txt";
+    HeadlessPlatform platform(script_of("wait 0\ntext " + missing + "\nwait 1000clk"), settings);
     try {
         platform.advance(1);
         FAIL() << "the run went on";
@@ -137,8 +138,8 @@ TEST(HeadlessPlatform, AFileThatCannotBeWrittenEndsTheRunWithStatusOne) {
         EXPECT_EQ(stop.exit_status, 1);
     }
     EXPECT_EQ(platform.failure_status(), 1);
-    EXPECT_EQ(diagnostics.str(),
-              "quinzelot: cannot write " + missing + ": No such file or directory\n");
+    EXPECT_EQ(diagnostics.str(), "quinzelot: s.txt:2: cannot write the text dump " + missing +
+                                     ": No such file or directory\n");
     EXPECT_THROW(platform.wait(2, 100), HostStop);
 }
 

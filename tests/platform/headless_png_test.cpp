@@ -48,9 +48,8 @@ TEST(HeadlessPng, APictureWithoutItsPixelsIsAnErrorNotACrash) {
     EXPECT_EQ(png.error, "the picture has no pixels or the wrong number of them");
 }
 
-TEST(HeadlessPng, AFileThatCannotBeWrittenIsNamed) {
-    EXPECT_EQ(write_output_file("/proc/no-such-dir/x.png", "x"),
-              "cannot write /proc/no-such-dir/x.png: No such file or directory");
+TEST(HeadlessPng, AFileThatCannotBeWrittenGivesTheReason) {
+    EXPECT_EQ(write_output_file("/proc/no-such-dir/x.png", "x"), "No such file or directory");
 }
 
 }  // namespace

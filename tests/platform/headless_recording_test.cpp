@@ -89,14 +89,28 @@ TEST(Recording, AReplayedRecordingGivesTheSameScreensAndSounds) {
     EXPECT_EQ(read_file(directory.path() / "second.png"), first_picture);
 }
 
+// A folder that is missing is found before the program starts; a full disk only once the
+// recording is written, and the run that went on meanwhile ends with status 1.
 TEST(Recording, ARecordingThatCannotBeWrittenIsAnError) {
+    struct Case {
+        std::string path;
+        int exit_status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"missing/recording", 2,
+         "quinzelot: cannot write the recording missing/recording: No such file or directory\n"},
+        {"/dev/full", 1,
+         "quinzelot: cannot write the recording /dev/full: No space left on device\n"},
+    };
     TempDir directory;
     write_file(directory.path() / "session", "wait 10\n");
-    const auto run =
-        run_program(QUINZELOT_PROGRAM, {"--headless", "session", "--record", "missing/recording"},
-                    directory.path());
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "quinzelot: cannot write the recording missing/recording\n");
+    for (const Case& c : cases) {
+        const auto run = run_program(
+            QUINZELOT_PROGRAM, {"--headless", "session", "--record", c.path}, directory.path());
+        EXPECT_EQ(run.exit_status, c.exit_status) << c.path;
+        EXPECT_EQ(run.err, c.err) << c.path;
+    }
 }
 
 }  // namespace

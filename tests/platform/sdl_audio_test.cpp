@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "platform/sdl/audio_feed.h"
 #include "platform/sdl/audio_pull.h"
@@ -17,6 +18,7 @@ using Samples = std::vector<std::int16_t>;
 
 constexpr std::size_t kTakeSamples = 240;
 constexpr std::size_t kTargetFill = kTakeSamples / 2 + 320;
+constexpr MachineTime kNever = std::numeric_limits<MachineTime>::max();
 
 void give(AudioFeed& feed, const Sound& sound) {
     if (sound.kind == Sound::Kind::note) {
@@ -39,9 +41,9 @@ struct DeviceRun {
 
 // The window's sound path without SDL: the game thread feeds the ring at uneven steps of machine
 // time (which runs with the wall clock) while a device whose clock runs `drift` fast takes
-// kTakeSamples at a time on its own schedule.
+// kTakeSamples at a time on its own schedule, until `device_gone_at`, when it takes no more.
 DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double drift,
-                     Muting muting = Muting::audible) {
+                     Muting muting = Muting::audible, MachineTime device_gone_at = kNever) {
     SampleRing ring(8192);
     AudioFeed feed(ring, kTargetFill, SpeakerModel::small_speaker);
     PullCounters counters;
@@ -56,7 +58,8 @@ DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double d
         // Steps from a tenth of a tone tick up to the longest a waiting game sleeps.
         step_seed = step_seed * 1664525u + 1013904223u;
         now += 200 + step_seed % AudioFeed::kFeedIntervalClocks;
-        for (; next_take <= static_cast<double>(now); next_take += take_clocks) {
+        for (; next_take <= static_cast<double>(std::min(now, device_gone_at));
+             next_take += take_clocks) {
             if (next_take > 2.0 * static_cast<double>(kTimerHz)) {
                 run.fewest_before_take = std::min(run.fewest_before_take, ring.size());
                 run.most_before_take = std::max(run.most_before_take, ring.size());
@@ -146,6 +149,22 @@ TEST(WindowSound, BetweenBurstsOnlyTheSilenceStretchesAndTheSoundArrivesIntact) 
         EXPECT_GT(run.feed.silent_samples_added + run.feed.silent_samples_dropped, 0u);
         EXPECT_EQ(without_silence(run.played), without_silence(direct));
     }
+}
+
+TEST(WindowSound, ADeviceThatStopsTakingLeavesTheGameFeedingWithoutBlockOrGrowth) {
+    MachineTime end = 0;
+    const std::vector<Sound> sounds = testing::shot_sounds(6.0, 2, end);
+    const MachineTime gone_at = 2 * kTimerHz;
+    const DeviceRun run = run_device(sounds, end, 0.0, Muting::audible, gone_at);
+    const DeviceRun whole = run_device(sounds, end, 0.0);
+    // Rendering goes on at its pace; what has nowhere to go is dropped, most of it as lost when
+    // the push finds the ring full, the rest by the feed holding the fill it sees.
+    EXPECT_EQ(run.feed.samples_rendered, whole.feed.samples_rendered);
+    EXPECT_EQ(whole.feed.samples_lost, 0u);
+    const double rendered_after =
+        static_cast<double>(end - gone_at) / kTimerHz * SpeakerSynth::kSampleRateHz;
+    EXPECT_GT(static_cast<double>(run.feed.samples_lost), 0.8 * rendered_after);
+    EXPECT_LT(static_cast<double>(run.feed.samples_lost), rendered_after + 1.0);
 }
 
 TEST(WindowSound, MutedTheRingIsFedWithSilence) {

@@ -381,6 +381,33 @@ TEST_F(SdlWindow, AnInterruptSignalStopsTheGameWithStatusZero) {
     EXPECT_TRUE(stopped);
 }
 
+TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
+    ::testing::internal::CaptureStderr();
+    MachineTime reached = 0;
+    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+        MachineTime now = 0;
+        inject_audio_device_lost();
+        inject_audio_device_lost();
+        // A second of notes, a tone tick each, as a shot sounds.
+        for (MachineTime tick = 1; tick <= kOneSecond / kToneTickClocks; ++tick) {
+            while (now < tick * kToneTickClocks) {
+                now = platform.wait(now, tick * kToneTickClocks);
+                platform.advance(now);
+                platform.poll_input(now);
+            }
+            platform.speaker_note(now, static_cast<std::uint16_t>(1000 + tick), 1);
+        }
+        platform.speaker_off(now);
+        reached = now;
+        return 0;
+    });
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_GE(reached, kOneSecond - kToneTickClocks);
+    EXPECT_EQ(message,
+              "quinzelot: no sound: the audio device is gone; the game goes on silently\n");
+}
+
 TEST_F(SdlWindow, WithoutAVideoDriverItSaysHowToRunHeadlessAndFails) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     bool ran = false;

@@ -93,7 +93,9 @@ TEST(WavWriter, FailuresAreReportedWithTheFileName) {
         WavWriter wav(missing);
         FAIL() << "created a file in a missing directory";
     } catch (const WavWriteError& error) {
-        EXPECT_NE(std::string(error.what()).find(missing + ": cannot create"), std::string::npos)
+        EXPECT_NE(std::string(error.what())
+                      .find("cannot write the WAV file " + missing + ": No such file"),
+                  std::string::npos)
             << error.what();
     }
 
@@ -107,7 +109,9 @@ TEST(WavWriter, FailuresAreReportedWithTheFileName) {
         full.close();
         FAIL() << "a full device took the samples";
     } catch (const WavWriteError& error) {
-        EXPECT_NE(std::string(error.what()).find("/dev/full: cannot write"), std::string::npos)
+        EXPECT_NE(
+            std::string(error.what()).find("cannot write the WAV file /dev/full: No space left"),
+            std::string::npos)
             << error.what();
     }
     EXPECT_THROW(full.write(second), WavWriteError);  // closed after the failure
