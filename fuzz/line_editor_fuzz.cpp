@@ -40,7 +40,8 @@ struct TimedKey {
 };
 
 // The host's side: key events handed out one by one once their time has come; with none left a
-// wait can never end, so the host stops the run.
+// wait can never end, so the host stops the run. It counts the bells: a key that finds the
+// keyboard buffer full is lost with one.
 class KeyQueuePlatform final : public Platform {
   public:
     // From now on `keys` arrive, each at its time or at once if that has passed.
@@ -60,9 +61,13 @@ class KeyQueuePlatform final : public Platform {
         m_keys.pop_front();
         return event;
     }
+    void bell(MachineTime /*at*/) override { ++m_bells; }
+
+    std::size_t bells() const { return m_bells; }
 
   private:
     std::deque<TimedKey> m_keys;
+    std::size_t m_bells = 0;
 };
 
 // The key sequence an input describes, and the line it types when it holds nothing but plain
@@ -189,6 +194,21 @@ void check_cell_colours(const ScreenState& state, std::uint8_t written) {
     }
 }
 
+// A line of plain typed characters is those characters; keys typed faster than the editor
+// takes them may fill the buffer, and each one lost rings the bell, so then the line is the
+// characters less at most as many as rang.
+void check_plain_line(const std::string& line, const std::string& typed, std::size_t bells) {
+    std::size_t matched = 0;
+    for (const char code : typed) {
+        if (matched < line.size() && line[matched] == code) {
+            ++matched;
+        }
+    }
+    if (matched != line.size() || line.size() + bells < typed.size()) {
+        fail(kService, "a line of plain typed characters is not those characters");
+    }
+}
+
 enum class Reader { read_line, input_integer };
 
 // The screen as the input sets it up: the mode, the colour, and text printed before the prompt
@@ -255,9 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line->size() > kMaxLineLength) {
             fail(kService, "the line holds more than 255 bytes");
         }
-        if (sequence.has_enter && sequence.only_plain_before_enter &&
-            *line != sequence.plain_line) {
-            fail(kService, "a line of plain typed characters is not those characters");
+        if (sequence.has_enter && sequence.only_plain_before_enter) {
+            check_plain_line(*line, sequence.plain_line, platform.bells());
         }
     }
     return 0;
