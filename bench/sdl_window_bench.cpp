@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "offscreen_window.h"
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
@@ -78,10 +78,7 @@ BENCHMARK(BM_GameThreadWaitingForAKey)->Iterations(4)->UseRealTime()->Unit(bench
 // software renderer by default (set SDL_RENDER_DRIVER to measure another); it does not wait for a
 // refresh, so the main loop paces itself.
 void BM_WindowBusyPollingOneSecond(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    use_offscreen_window();
     for (auto _ : state) {
         std::atomic<int> drawn = 0;
         sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) { ++drawn; });
@@ -112,13 +109,6 @@ BENCHMARK(BM_WindowBusyPollingOneSecond)
     ->Iterations(2)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-
-void use_offscreen_window() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-}
 
 double peak_resident_mib() {
     rusage usage{};

@@ -55,7 +55,7 @@ std::string script_line_for(const InputEvent& event) {
 }
 
 RecordingPlatform::RecordingPlatform(Platform& inner, std::ostream& out)
-    : m_inner(inner), m_out(out) {
+    : ForwardingPlatform(inner), m_out(out) {
     m_out << "# Recorded input: replay with quinzelot --headless FILE\n"
           << "clock " << format_time_of_day(inner.start_time_of_day()) << "\n";
 }
@@ -67,16 +67,16 @@ void RecordingPlatform::finish() {
 
 void RecordingPlatform::advance(MachineTime now) {
     m_reached = now;
-    m_inner.advance(now);
+    ForwardingPlatform::advance(now);
 }
 
 MachineTime RecordingPlatform::wait(MachineTime now, MachineTime limit) {
     m_reached = now;
-    return m_inner.wait(now, limit);
+    return ForwardingPlatform::wait(now, limit);
 }
 
 std::optional<InputEvent> RecordingPlatform::poll_input(MachineTime now) {
-    std::optional<InputEvent> event = m_inner.poll_input(now);
+    std::optional<InputEvent> event = ForwardingPlatform::poll_input(now);
     if (event) {
         wait_until(now);
         m_out << script_line_for(*event) << "\n";
