@@ -134,7 +134,7 @@ class SequenceBuilder {
         }
         if (!plain) {
             m_sequence.only_plain_before_enter = false;
-        } else if (m_sequence.plain_line.size() < kMaxLineLength) {
+        } else {
             m_sequence.plain_line.push_back(static_cast<char>(code));
         }
     }
@@ -194,9 +194,9 @@ void check_cell_colours(const ScreenState& state, std::uint8_t written) {
     }
 }
 
-// A line of plain typed characters is those characters; keys typed faster than the editor
-// takes them may fill the buffer, and each one lost rings the bell, so then the line is the
-// characters less at most as many as rang.
+// A line of plain typed characters is those characters. Each one that does not get in rings the
+// bell: a key typed into a full keyboard buffer, faster than the editor takes them, or a
+// character beyond the longest line. So the line is the characters less at most as many as rang.
 void check_plain_line(const std::string& line, const std::string& typed, std::size_t bells) {
     std::size_t matched = 0;
     for (const char code : typed) {
