@@ -10,6 +10,7 @@
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_loop.h"
 #include "platform/sdl/window_platform.h"
 
@@ -83,11 +84,43 @@ WindowHandle open_window(const WindowOptions& options) {
                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
 }
 
-RendererHandle open_renderer(SDL_Window* window) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)) {
-        return RendererHandle(renderer);
-    }
+struct WindowAndRenderer {
+    WindowHandle window;
+    RendererHandle renderer;
+};
+
+// SDL's software renderer into the window's own surface, drawn by SDL rather than through GL.
+RendererHandle open_software_renderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return RendererHandle(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+}
+
+// The window with the renderer that costs least: the accelerated one synchronised with the
+// display, unless its GL rasterises on the CPU; then SDL's software renderer, in a new window so
+// that the GL the first one loaded is let go again. Either part is null when SDL cannot make it.
+WindowAndRenderer open_window_and_renderer(const WindowOptions& options) {
+    WindowAndRenderer opened{open_window(options), nullptr};
+    if (!opened.window) {
+        return opened;
+    }
+    if (!renderer_chosen_by_user() && !may_have_graphics_device()) {
+        opened.renderer = open_software_renderer(opened.window.get());
+        return opened;
+    }
+    opened.renderer.reset(SDL_CreateRenderer(opened.window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (opened.renderer &&
+        (renderer_chosen_by_user() || !rasterises_in_software(opened.renderer.get()))) {
+        return opened;
+    }
+    if (opened.renderer) {
+        opened.renderer.reset();
+        opened.window = open_window(options);
+        if (!opened.window) {
+            return opened;
+        }
+    }
+    opened.renderer = open_software_renderer(opened.window.get());
+    return opened;
 }
 
 int refresh_hz_of(SDL_Window* window) {
@@ -127,24 +160,21 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
         SDL_SetError("no display");
         return report_no_window();
     }
-    const WindowHandle window = open_window(options);
-    if (!window) {
-        return report_no_window();
-    }
-    const RendererHandle renderer = open_renderer(window.get());
-    if (!renderer) {
+    const WindowAndRenderer opened = open_window_and_renderer(options);
+    if (!opened.window || !opened.renderer) {
         return report_no_window();
     }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
-    const int refresh_hz = refresh_hz_of(window.get());
+    const int refresh_hz = refresh_hz_of(opened.window.get());
     InputQueue input;
     SharedFrame frames;
     WindowPlatform platform(input, frames, frame_interval_at(refresh_hz));
     const std::unique_ptr<AudioOutput> audio = open_audio(options, platform);
-    WindowLoop loop({window.get(), renderer.get(), input, frames, platform.mute_switch()},
-                    options.integer_scale ? Scaling::whole_pixels : Scaling::fill, refresh_hz);
+    WindowLoop loop(
+        {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch()},
+        options.integer_scale ? Scaling::whole_pixels : Scaling::fill, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
     const int status = game.join();
