@@ -231,7 +231,7 @@ void BM_PointerToGunOnScreen(benchmark::State& state) {
             const std::lock_guard lock(mutex);
             if (target >= 0 && shows_gun_at(frame, target)) {
                 latencies_ms.push_back(
-                    std::chrono::duration<double, std::milli>(Clock::now() - moved).count());
+                    std::chrono::duration<double, std::milli>(frame.drawn_at - moved).count());
                 target = -1;
             }
         });

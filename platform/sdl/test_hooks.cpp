@@ -128,6 +128,7 @@ void hand_drawn_frame_to_tests(SDL_Renderer* renderer) {
         return;
     }
     sdl_testing::DrawnFrame frame;
+    frame.drawn_at = std::chrono::steady_clock::now();
     if (SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height) != 0) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,8 @@ void inject_audio_device_lost();
 
 // The window's picture as drawn for one frame: one RGB triple per renderer pixel, row 0 first.
 struct DrawnFrame {
+    // When the picture was complete, before it was read back for the observer.
+    std::chrono::steady_clock::time_point drawn_at;
     int width = 0;
     int height = 0;
     std::vector<Rgb> pixels;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 #include <thread>
@@ -16,9 +17,10 @@ namespace {
 // ahead of the wall clock, not behind, so the frame is ready by then unless the host stalls it.
 constexpr auto kFrameLead = std::chrono::microseconds(250);
 // SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
-// present is slept precisely instead. Events that come then are too late for the frame anyway
-// and are handled right after the present.
+// present is slept precisely instead, in short steps that still forward what comes, so that an
+// event up to the frame's cut is in the frame rather than the next one.
 constexpr auto kPreciseSleep = std::chrono::milliseconds(2);
+constexpr auto kPreciseStep = std::chrono::microseconds(200);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
 constexpr auto kPresentLead = std::chrono::milliseconds(1);
@@ -78,10 +80,14 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
         while (SDL_PollEvent(&event) != 0) {
             handle(event);
         }
-        const auto left = deadline - Clock::now();
-        if (left <= kPreciseSleep) {
-            std::this_thread::sleep_until(deadline);
+        const auto now = Clock::now();
+        const auto left = deadline - now;
+        if (left <= Clock::duration::zero()) {
             return;
+        }
+        if (left <= kPreciseSleep) {
+            std::this_thread::sleep_until(std::min(deadline, now + kPreciseStep));
+            continue;
         }
         if (m_events_come_from_other_threads) {
             m_pushed_event.wait_until(deadline - kPreciseSleep);
