@@ -43,6 +43,15 @@ bool cell_shows(const Display& display, int row, int column, std::uint8_t code) 
     return colour != 0;
 }
 
+// Whether the screen shows that the round is over: "Die Zeit ist um...", or what follows it. A key
+// pressed as the time runs out ends the pause at once, and keys waiting in the buffer pass the
+// result screens, so the message may be gone within a step and the soak sees the results, the
+// high score or the replay prompt first.
+bool round_is_over(const Display& display) {
+    return cell_shows(display, 10, 11, 'D') || cell_shows(display, 10, 14, 'P') ||
+           cell_shows(display, 10, 11, 'H') || cell_shows(display, 10, 1, 'N');
+}
+
 // What the soak waits for in `phase`, as a message says it.
 std::string awaited(SoakPhase phase) {
     switch (phase) {
@@ -123,7 +132,7 @@ void SoakPlatform::look_at_screen(MachineTime now) {
             }
             break;
         case SoakPhase::round:
-            if (cell_shows(display, 10, 11, 'D')) {
+            if (round_is_over(display)) {
                 ++m_rounds_played;
                 if (m_settings.round_ended) {
                     m_settings.round_ended({m_rounds_played, now - m_round_started});
