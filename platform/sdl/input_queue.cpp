@@ -6,6 +6,7 @@ void InputQueue::push_key(const KeyEvent& key) {
     {
         const std::lock_guard lock(m_mutex);
         m_events.emplace_back(key);
+        m_has_events.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
 }
@@ -22,6 +23,7 @@ void InputQueue::push_mouse(const MouseState& mouse) {
             return;
         }
         m_events.emplace_back(mouse);
+        m_has_events.store(true, std::memory_order_release);
     }
     m_changed.notify_all();
 }
@@ -36,12 +38,16 @@ void InputQueue::request_stop() {
 }
 
 std::optional<InputEvent> InputQueue::pop() {
+    if (!m_has_events.load(std::memory_order_acquire)) {
+        return std::nullopt;
+    }
     const std::lock_guard lock(m_mutex);
     if (m_events.empty()) {
         return std::nullopt;
     }
     InputEvent event = m_events.front();
     m_events.pop_front();
+    m_has_events.store(!m_events.empty(), std::memory_order_release);
     return event;
 }
 

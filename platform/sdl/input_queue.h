@@ -38,6 +38,10 @@ class InputQueue {
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<InputEvent> m_events;
+    // Whether m_events holds anything, readable without the lock: the game polls for input at
+    // every step, a hundred thousand times a second while it busy-waits, and almost always
+    // finds none.
+    std::atomic<bool> m_has_events = false;
     std::optional<MouseState> m_last_mouse;
     std::atomic<bool> m_stop = false;
 };

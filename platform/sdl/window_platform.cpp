@@ -10,7 +10,20 @@ namespace {
 
 // Machine time may run this far ahead of the wall clock before the game thread sleeps: shorter
 // sleeps cost more in wake-ups than they would save.
-constexpr auto kSleepThreshold = std::chrono::milliseconds(1);
+// How far machine time may run ahead of the wall clock before the game thread sleeps. What the
+// game draws or sounds ahead of the wall clock is seen or heard late by as much, so the margin is
+// small while the pixel screen or the loudspeaker changes. Once both have been still for a while
+// (a game polling for a key) it is wider: the game then wakes far less often, and a key that comes
+// is still taken at once, since input ends the sleep.
+constexpr auto kSleepThresholdActive = std::chrono::milliseconds(1);
+constexpr auto kSleepThresholdStill = std::chrono::milliseconds(8);
+constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
+// The sound is rendered and pushed at most this often: a game that polls every few microseconds
+// would otherwise render a sample or less a step, at a cost per push far beyond the sample's.
+constexpr MachineTime kFeedStepClocks = kTimerHz / 2000;
+// The wall clock is read at most this often of machine time, for the same game: often enough
+// that machine time never runs more than 0.1 ms beyond the sleep threshold.
+constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
 
 std::uint32_t local_time_of_day_hundredths() {
     const auto now = std::chrono::system_clock::now();
@@ -47,16 +60,24 @@ void WindowPlatform::advance(MachineTime now) {
         // The end steps run as fast as they can: nobody watches any more.
         return;
     }
+    if (now >= m_next_clock_check) {
+        m_next_clock_check = now + kClockCheckClocks;
+        keep_to_wall_clock(now);
+    }
+    feed_audio(now);
+}
+
+void WindowPlatform::keep_to_wall_clock(MachineTime now) {
     const auto wall = MachineClock::Clock::now();
     const auto deadline = m_clock.wall_time_of(now);
-    if (deadline - wall > kSleepThreshold) {
+    const bool still = !m_sounding && now >= m_active_until;
+    if (deadline - wall > (still ? kSleepThresholdStill : kSleepThresholdActive)) {
         // An absolute deadline, so that the time slept too long or too short never accumulates.
         // Input ends the sleep, so that the game sees it at once: a frame may be due soon.
         m_input.wait_until(deadline, WakeOn::input_or_stop);
     } else {
         m_clock.rebase_if_far_behind(now, wall);
     }
-    feed_audio(now);
 }
 
 MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
@@ -87,18 +108,22 @@ std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
 }
 
 void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {
+    m_sounding = true;
     if (m_audio) {
         m_audio->note(at, divisor);
     }
 }
 
 void WindowPlatform::speaker_off(MachineTime at) {
+    m_sounding = false;
+    m_active_until = std::max(m_active_until, at + kStillAfterClocks);
     if (m_audio) {
         m_audio->off(at);
     }
 }
 
 void WindowPlatform::bell(MachineTime at) {
+    m_active_until = std::max(m_active_until, at + SoundMixer::kBellClocks + kStillAfterClocks);
     if (m_audio) {
         m_audio->bell(at);
     }
@@ -116,16 +141,21 @@ std::optional<AudioFeedFigures> WindowPlatform::audio_figures() const {
 }
 
 void WindowPlatform::feed_audio(MachineTime now) {
-    if (!m_audio) {
+    if (!m_audio || now < m_next_feed) {
         return;
     }
-    const auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        MachineClock::Clock::now() - m_clock.wall_time_of(now));
+    m_next_feed = now + kFeedStepClocks;
+    // Rendered no further than the wall clock has come: sound made ahead of it, by as much as a
+    // still game's margin, would wait in the ring and reach the device that much later.
+    const auto wall = MachineClock::Clock::now();
+    const MachineTime until = std::min(now, m_clock.machine_time_at(wall));
+    const auto late =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wall - m_clock.wall_time_of(until));
     const std::uint64_t late_samples =
         late.count() > 0
             ? static_cast<std::uint64_t>(late.count()) * SpeakerSynth::kSampleRateHz / 1'000'000'000
             : 0;
-    m_audio->feed(now, m_mute.muted() ? Muting::muted : Muting::audible, late_samples);
+    m_audio->feed(until, m_mute.muted() ? Muting::muted : Muting::audible, late_samples);
 }
 
 void WindowPlatform::console_write(std::string_view bytes) {
@@ -145,7 +175,14 @@ void WindowPlatform::observe_display(MachineTime now) {
     if (const std::optional<MachineClock::Clock::time_point> due = m_frames.take_new_due_time()) {
         m_composer.end_next_frame_at(m_clock.machine_time_at(*due));
     }
-    if (m_display != nullptr && m_composer.observe(*m_display, now)) {
+    if (m_display == nullptr) {
+        return;
+    }
+    if (m_display->pixel_writes != m_pixel_writes_seen) {
+        m_pixel_writes_seen = m_display->pixel_writes;
+        m_active_until = now + kStillAfterClocks;
+    }
+    if (m_composer.observe(*m_display, now)) {
         m_frames.publish(m_composer.frame());
     }
 }

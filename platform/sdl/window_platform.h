@@ -42,6 +42,8 @@ class WindowPlatform final : public Platform {
     std::optional<AudioFeedFigures> audio_figures() const;
 
   private:
+    // Sleeps while machine time is ahead of the wall clock; lets it catch up when far behind.
+    void keep_to_wall_clock(MachineTime now);
     void feed_audio(MachineTime now);
     // Throws HostStop the first time a call finds that the host ends the run.
     void stop_if_requested();
@@ -57,6 +59,13 @@ class WindowPlatform final : public Platform {
     bool m_stopped = false;
     MuteSwitch m_mute;
     std::optional<AudioFeed> m_audio;
+    MachineTime m_next_feed = 0;
+    MachineTime m_next_clock_check = 0;
+    // Until when the game counts as active (see keep_to_wall_clock): the pixel screen was written
+    // or the loudspeaker changed shortly before.
+    MachineTime m_active_until = 0;
+    std::uint32_t m_pixel_writes_seen = 0;
+    bool m_sounding = false;
 };
 
 }  // namespace quinzelot

@@ -52,13 +52,29 @@ class WindowPlatformTest : public ::testing::Test {
     WindowPlatform platform{input, frames, kFrame};
 };
 
-TEST_F(WindowPlatformTest, MachineTimeDoesNotRunAheadOfTheWallClock) {
-    const auto started = Clock::now();
-    // Busy polling, as the game's play loop does, for 200 ms of machine time.
-    for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
-        platform.advance(now);
+// Busy polling for 200 ms of machine time, drawing at every step as the play loop does, or
+// drawing nothing as a game that polls for a key: machine time runs ahead of the wall clock by
+// at most 1 ms in the first case, and 8 ms in the second.
+TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
+    struct Case {
+        bool draws;
+        milliseconds least;
+    };
+    for (const Case c : {Case{true, milliseconds(198)}, Case{false, milliseconds(191)}}) {
+        InputQueue input;
+        SharedFrame frames;
+        WindowPlatform platform{input, frames, kFrame};
+        Display display;
+        platform.attach_display(display);
+        const auto started = Clock::now();
+        for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
+            if (c.draws) {
+                display.pixel(0, 0) ^= 1;
+            }
+            platform.advance(now);
+        }
+        EXPECT_GE(Clock::now() - started, c.least) << (c.draws ? "drawing" : "still");
     }
-    EXPECT_GE(Clock::now() - started, milliseconds(195));
 }
 
 TEST_F(WindowPlatformTest, AWaitEndsWhenInputArrivesAndReturnsTheTimeOfArrival) {
