@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sdl/drawn_frame_hook.h"
+#include "platform/sdl/surface_drawing.h"
 
 namespace quinzelot {
 
@@ -35,11 +36,25 @@ bool same_picture(const Display& a, const Display& b) {
            same_cursor(a.cursor, b.cursor);
 }
 
+SurfacePixels pixels_of(SDL_Surface& surface) {
+    const SDL_PixelFormat& format = *surface.format;
+    return {static_cast<std::uint32_t*>(surface.pixels), surface.pitch / 4,
+            PixelLayout{format.Rshift, format.Gshift, format.Bshift, format.Rloss, format.Gloss,
+                        format.Bloss, format.Amask}};
+}
+
 }  // namespace
 
 BlinkPhase blink_phase_at(std::chrono::steady_clock::time_point now) {
     const auto halves = now.time_since_epoch() / kBlinkHalfPeriod;
     return halves % 2 == 0 ? BlinkPhase::visible : BlinkPhase::hidden;
+}
+
+ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling)
+    : m_renderer(renderer), m_scaling(scaling) {
+    SDL_RendererInfo info{};
+    m_draws_on_surface =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 ScreenPresenter::~ScreenPresenter() {
@@ -64,8 +79,16 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     if (m_image_current && !blinked && !m_redraw_needed) {
         return true;
     }
-    if ((!m_image_current || blinked) && !update_texture(phase)) {
-        return false;
+    if (!m_image_current || blinked) {
+        render_display(m_display, phase, m_image);
+        m_image_current = true;
+        m_phase_shown = phase;
+        if (!m_draws_on_surface && !update_texture()) {
+            return false;
+        }
+    }
+    if (m_draws_on_surface) {
+        return present_on_surface();
     }
     int output_width = 0;
     int output_height = 0;
@@ -84,8 +107,45 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     return true;
 }
 
-bool ScreenPresenter::update_texture(BlinkPhase phase) {
-    render_display(m_display, phase, m_image);
+bool ScreenPresenter::present_on_surface() {
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    SDL_Surface* surface = window == nullptr ? nullptr : SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        return false;
+    }
+    const Size image{m_image.width, m_image.height};
+    const Rect picture = picture_rect(Size{surface->w, surface->h}, m_scaling, image);
+    const bool whole = m_redraw_needed || picture != m_surface_picture ||
+                       m_surface_shows.size() != m_image.pixels.size();
+    const std::optional<RowBand> band =
+        whole ? RowBand{0, image.height} : changed_rows(m_image, m_surface_shows);
+    if (band) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return false;
+        }
+        if (whole) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+        const Rect drawn = draw_rows(pixels_of(*surface), m_image, picture, *band);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        hand_drawn_frame_to_tests(m_renderer);
+        const SDL_Rect written{drawn.x, drawn.y, drawn.width, drawn.height};
+        const int shown = whole ? SDL_UpdateWindowSurface(window)
+                                : SDL_UpdateWindowSurfaceRects(window, &written, 1);
+        if (shown != 0) {
+            return false;
+        }
+    }
+    m_surface_shows = m_image.pixels;
+    m_surface_picture = picture;
+    m_redraw_needed = false;
+    m_presented = true;
+    return true;
+}
+
+bool ScreenPresenter::update_texture() {
     const Size size{m_image.width, m_image.height};
     if (m_texture == nullptr || size != m_texture_size) {
         if (m_texture != nullptr) {
@@ -99,13 +159,8 @@ bool ScreenPresenter::update_texture(BlinkPhase phase) {
         SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
         m_texture_size = size;
     }
-    if (SDL_UpdateTexture(m_texture, nullptr, m_image.pixels.data(),
-                          size.width * static_cast<int>(sizeof(Rgb))) != 0) {
-        return false;
-    }
-    m_image_current = true;
-    m_phase_shown = phase;
-    return true;
+    return SDL_UpdateTexture(m_texture, nullptr, m_image.pixels.data(),
+                             size.width * static_cast<int>(sizeof(Rgb))) == 0;
 }
 
 }  // namespace quinzelot

@@ -3,6 +3,7 @@
 #include <SDL_render.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/frame_image.h"
@@ -11,11 +12,13 @@
 namespace quinzelot {
 
 // Draws display snapshots into the window: the picture at 4:3 with nearest-pixel scaling and
-// black bars, the text screen's blinking driven by the wall clock. Main thread only.
+// black bars, the text screen's blinking driven by the wall clock. With SDL's software renderer
+// it draws into the window's surface itself, only the rows that changed: SDL would scale the
+// whole picture at every frame, which costs most of a millisecond a frame at 960 x 720 and
+// several at full screen, while the moving gun changes two rows. Main thread only.
 class ScreenPresenter {
   public:
-    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling)
-        : m_renderer(renderer), m_scaling(scaling) {}
+    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling);
     ~ScreenPresenter();
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
@@ -34,7 +37,9 @@ class ScreenPresenter {
     const Display& display() const { return m_display; }
 
   private:
-    bool update_texture(BlinkPhase phase);
+    bool update_texture();
+    // Draws the image's changed rows, or all of it, into the window's surface and shows them.
+    bool present_on_surface();
 
     SDL_Renderer* m_renderer;
     Scaling m_scaling;
@@ -42,6 +47,10 @@ class ScreenPresenter {
     Size m_texture_size;
     Display m_display;
     FrameImage m_image;
+    // Drawing into the window's surface: what it shows, and where.
+    bool m_draws_on_surface = false;
+    std::vector<Rgb> m_surface_shows;
+    Rect m_surface_picture;
     bool m_image_current = false;
     bool m_redraw_needed = true;
     bool m_presented = false;

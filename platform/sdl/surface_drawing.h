@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/frame_image.h"
+#include "platform/sdl/picture_geometry.h"
+
+namespace quinzelot {
+
+// Image rows from `first` up to, not including, `end`.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+    friend bool operator==(const RowBand&, const RowBand&) = default;
+};
+
+// How a 32-bit pixel of a window's surface holds a colour: each 8-bit component shifted right by
+// its loss, then left by its shift; `opaque` is set in every pixel.
+struct PixelLayout {
+    int red_shift = 16;
+    int green_shift = 8;
+    int blue_shift = 0;
+    int red_loss = 0;
+    int green_loss = 0;
+    int blue_loss = 0;
+    std::uint32_t opaque = 0;
+};
+
+// The 32-bit pixels of a surface, row after row, `pitch` pixels apart.
+struct SurfacePixels {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    PixelLayout layout;
+};
+
+// The rows of `image` whose pixels differ from `before`, an image of the same size: the band
+// from the first to the last of them, or nullopt when none does.
+std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before);
+
+// Draws the rows `band` of `image` into `surface`, scaled to `picture` by nearest pixel: surface
+// pixel (x, y) of the picture shows image pixel
+// ((x - picture.x) * width / picture.width, (y - picture.y) * height / picture.height), so a
+// band drawn alone gives exactly the pixels a whole drawing gives. Returns the surface rows
+// written, as a rectangle across the picture.
+Rect draw_rows(SurfacePixels surface, const FrameImage& image, Rect picture, RowBand band);
+
+}  // namespace quinzelot
