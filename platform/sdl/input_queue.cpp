@@ -18,7 +18,11 @@ void InputQueue::push_mouse(const MouseState& mouse) {
             return;
         }
         m_last_mouse = mouse;
-        if (!m_events.empty() && std::holds_alternative<MouseState>(m_events.back())) {
+        // Motion is coalesced, a change of the buttons never: a click whose press and release
+        // both come before the game looks must still reach it.
+        const MouseState* waiting =
+            m_events.empty() ? nullptr : std::get_if<MouseState>(&m_events.back());
+        if (waiting != nullptr && waiting->buttons == mouse.buttons) {
             m_events.back() = mouse;
             return;
         }

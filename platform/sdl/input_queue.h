@@ -23,7 +23,8 @@ class InputQueue {
     // Main thread: a key event, in the order it happened.
     void push_key(const KeyEvent& key);
     // Main thread: the pointer state now. Dropped when it equals the last one pushed; replaces a
-    // pointer state at the back of the queue that the game has not taken yet.
+    // pointer state with the same buttons at the back of the queue that the game has not taken
+    // yet.
     void push_mouse(const MouseState& mouse);
     // Any thread: the host ends the run; every wait ends at once.
     void request_stop();

@@ -162,20 +162,23 @@ TEST(PictureGeometry, TheWindowFitsTheDesktopAtAWholeScale) {
     EXPECT_EQ(window_size_for(0, {100, 100}), (Size{320, 240}));
 }
 
-TEST(InputQueue, PointerStatesAreCoalescedAndKeysKeptInOrder) {
+TEST(InputQueue, PointerMotionIsCoalescedButNotButtonChangesAndKeysKeptInOrder) {
     const MouseState a{1, 2, 0};
     const MouseState b{3, 4, 0};
     const MouseState c{3, 4, 1};
+    const MouseState d{5, 6, 1};
     const KeyEvent key{.make_code = 0x1E};
     InputQueue queue;
     queue.push_mouse(a);
     queue.push_mouse(a);  // unchanged: dropped
     queue.push_mouse(b);  // replaces a, which was not taken
     queue.push_key(key);
-    queue.push_mouse(c);
-    queue.push_mouse(b);  // replaces c
+    queue.push_mouse(c);  // a press: kept
+    queue.push_mouse(d);  // motion with the button held: replaces c
+    queue.push_mouse(b);  // the release: kept
     EXPECT_EQ(queue.pop(), InputEvent(b));
     EXPECT_EQ(queue.pop(), InputEvent(key));
+    EXPECT_EQ(queue.pop(), InputEvent(d));
     EXPECT_EQ(queue.pop(), InputEvent(b));
     EXPECT_EQ(queue.pop(), std::nullopt);
     queue.push_mouse(b);  // the state taken last: nothing new

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/machine_clock.h"
 #include "platform/sdl/window_platform.h"
@@ -75,6 +76,27 @@ TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
         }
         EXPECT_GE(Clock::now() - started, c.least) << (c.draws ? "drawing" : "still");
     }
+}
+
+// What the machine takes at one step: every event until the platform has no more for now.
+std::vector<InputEvent> one_step(WindowPlatform& platform) {
+    std::vector<InputEvent> taken;
+    while (std::optional<InputEvent> event = platform.poll_input(0)) {
+        taken.push_back(*event);
+    }
+    return taken;
+}
+
+TEST_F(WindowPlatformTest, AClickThatCameAllAtOnceReachesTheGameAsAPressAndThenARelease) {
+    const MouseState moved{10, 20, 0};
+    const MouseState pressed{11, 20, 1};
+    const MouseState released{11, 20, 0};
+    input.push_mouse(moved);
+    input.push_mouse(pressed);
+    input.push_mouse(released);
+    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{moved, pressed}));
+    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{released}));
+    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{}));
 }
 
 TEST_F(WindowPlatformTest, AWaitEndsWhenInputArrivesAndReturnsTheTimeOfArrival) {
