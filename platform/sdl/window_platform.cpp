@@ -20,7 +20,7 @@ constexpr auto kSleepThresholdStill = std::chrono::milliseconds(8);
 constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
 // The sound is rendered and pushed at most this often: a game that polls every few microseconds
 // would otherwise render a sample or less a step, at a cost per push far beyond the sample's.
-constexpr MachineTime kFeedStepClocks = kTimerHz / 2000;
+constexpr MachineTime kFeedStepClocks = kTimerHz / 4000;
 // The wall clock is read at most this often of machine time, for the same game: often enough
 // that machine time never runs more than 0.1 ms beyond the sleep threshold.
 constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
