@@ -8,8 +8,6 @@ namespace quinzelot {
 
 namespace {
 
-// Machine time may run this far ahead of the wall clock before the game thread sleeps: shorter
-// sleeps cost more in wake-ups than they would save.
 // How far machine time may run ahead of the wall clock before the game thread sleeps. What the
 // game draws or sounds ahead of the wall clock is seen or heard late by as much, so the margin is
 // small while the pixel screen or the loudspeaker changes. Once both have been still for a while
@@ -21,7 +19,7 @@ constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
 // The sound is rendered and pushed at most this often: a game that polls every few microseconds
 // would otherwise render a sample or less a step, at a cost per push far beyond the sample's.
 constexpr MachineTime kFeedStepClocks = kTimerHz / 4000;
-// The wall clock is read at most this often of machine time, for the same game: often enough
+// The wall clock is read at most this often of machine time, for the same reason: often enough
 // that machine time never runs more than 0.1 ms beyond the sleep threshold.
 constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
 
