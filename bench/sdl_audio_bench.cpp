@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/second_of_sound.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/window_platform.h"
 #include "platform/sound_mixer.h"
@@ -79,7 +80,6 @@ BENCHMARK(BM_WindowAudioContinuousShots)
 // One second of shots through the mixer (the loudspeaker and the bell's voice), rendered a
 // millisecond at a time as the window does: the share of one core it takes.
 void BM_MixerPerSecondOfShots(benchmark::State& state) {
-    constexpr MachineTime kMillisecond = kTimerHz / 1000;
     SoundMixer mixer(SpeakerModel::small_speaker);
     std::vector<std::int16_t> out;
     out.reserve(SpeakerSynth::kSampleRateHz * 2);
@@ -87,19 +87,11 @@ void BM_MixerPerSecondOfShots(benchmark::State& state) {
     int row = 198;
     for (auto _ : state) {
         out.clear();
-        const MachineTime second_end = t + kTimerHz;
-        MachineTime next_tick = (t / kToneTickClocks + 1) * kToneTickClocks;
-        for (; t < second_end; t += kMillisecond) {
-            for (; next_tick <= t; next_tick += kToneTickClocks) {
-                mixer.note(next_tick, static_cast<std::uint16_t>(1193180 / (3 * row + 50)));
-                row = row == 1 ? 198 : row - 1;
-            }
-            mixer.render_until(t, out);
-        }
+        render_one_second(mixer, t, out,
+                          [&](MachineTime tick) { mixer.note(tick, next_shot_note(row)); });
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["core_percent"] = benchmark::Counter(
-        0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    report_core_percent(state);
 }
 BENCHMARK(BM_MixerPerSecondOfShots)->Unit(benchmark::kMicrosecond);
 

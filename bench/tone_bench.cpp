@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bench/second_of_sound.h"
 #include "platform/speaker_synth.h"
 #include "services/tone_output.h"
 
@@ -15,7 +16,6 @@ enum class Sound { shot, steady };
 void BM_SynthesisPerSecondOfSound(benchmark::State& state) {
     const auto model = static_cast<SpeakerModel>(state.range(0));
     const auto sound = static_cast<Sound>(state.range(1));
-    constexpr MachineTime kMillisecond = kTimerHz / 1000;
     SpeakerSynth synth(model);
     std::vector<std::int16_t> out;
     out.reserve(SpeakerSynth::kSampleRateHz * 2);
@@ -23,26 +23,16 @@ void BM_SynthesisPerSecondOfSound(benchmark::State& state) {
     int shot_row = 198;
     for (auto _ : state) {
         out.clear();
-        const MachineTime second_end = t + kTimerHz;
-        MachineTime next_tick = (t / kToneTickClocks + 1) * kToneTickClocks;
-        for (; t < second_end; t += kMillisecond) {
-            for (; next_tick <= t; next_tick += kToneTickClocks) {
-                if (sound == Sound::shot) {
-                    // A one-tick note per tone tick, falling from 644 Hz to 53 Hz.
-                    synth.note(next_tick,
-                               static_cast<std::uint16_t>(1193180 / (3 * shot_row + 50)));
-                    shot_row = shot_row == 1 ? 198 : shot_row - 1;
-                } else if (next_tick == kToneTickClocks) {
-                    synth.note(next_tick, 795);  // 1500 Hz, held
-                }
+        render_one_second(synth, t, out, [&](MachineTime tick) {
+            if (sound == Sound::shot) {
+                synth.note(tick, next_shot_note(shot_row));  // a one-tick note per tone tick
+            } else if (tick == kToneTickClocks) {
+                synth.note(tick, 795);  // 1500 Hz, held
             }
-            synth.render_until(t, out);
-        }
+        });
         benchmark::DoNotOptimize(out.data());
     }
-    // Time per iteration over one second of sound, in percent.
-    state.counters["core_percent"] = benchmark::Counter(
-        0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    report_core_percent(state);
 }
 BENCHMARK(BM_SynthesisPerSecondOfSound)
     ->ArgNames({"raw", "steady"})
