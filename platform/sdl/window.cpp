@@ -103,23 +103,21 @@ WindowAndRenderer open_window_and_renderer(const WindowOptions& options) {
     if (!opened.window) {
         return opened;
     }
-    if (!renderer_chosen_by_user() && !may_have_graphics_device()) {
-        opened.renderer = open_software_renderer(opened.window.get());
-        return opened;
-    }
-    opened.renderer.reset(SDL_CreateRenderer(opened.window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (opened.renderer &&
-        (renderer_chosen_by_user() || !rasterises_in_software(opened.renderer.get()))) {
-        return opened;
-    }
-    if (opened.renderer) {
-        opened.renderer.reset();
-        opened.window = open_window(options);
-        if (!opened.window) {
+    const bool chosen_by_user = renderer_chosen_by_user();
+    if (chosen_by_user || may_have_graphics_device()) {
+        opened.renderer.reset(
+            SDL_CreateRenderer(opened.window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+        if (opened.renderer && (chosen_by_user || !rasterises_in_software(opened.renderer.get()))) {
             return opened;
         }
+        if (opened.renderer) {
+            opened.renderer.reset();
+            opened.window = open_window(options);
+        }
     }
-    opened.renderer = open_software_renderer(opened.window.get());
+    if (opened.window) {
+        opened.renderer = open_software_renderer(opened.window.get());
+    }
     return opened;
 }
 
