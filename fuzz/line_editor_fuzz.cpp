@@ -13,7 +13,9 @@
 #include <deque>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fuzz/screen_checks.h"
 #include "fuzz/service_errors.h"
@@ -70,13 +72,16 @@ class KeyQueuePlatform final : public Platform {
     std::size_t m_bells = 0;
 };
 
-// The key sequence an input describes, and the line it types when it holds nothing but plain
-// characters before its first Enter.
+// What a key puts in the keyboard buffer: a character, and whether a plain printable key typed it.
+struct StoredEntry {
+    std::uint8_t code;
+    bool plain;
+};
+
+// The key sequence an input describes, and the buffer entries its keys store, in order.
 struct KeySequence {
     std::deque<TimedKey> keys;
-    std::string plain_line;
-    bool only_plain_before_enter = true;
-    bool has_enter = false;
+    std::vector<StoredEntry> entries;
 };
 
 PcKey consume_key(FuzzedDataProvider& input) {
@@ -124,20 +129,7 @@ class SequenceBuilder {
   private:
     void add(const KeyEvent& event) { m_sequence.keys.push_back({m_time, event}); }
 
-    void note_typed(std::uint8_t code, bool plain) {
-        if (m_sequence.has_enter) {
-            return;
-        }
-        if (code == '\r') {
-            m_sequence.has_enter = true;
-            return;
-        }
-        if (!plain) {
-            m_sequence.only_plain_before_enter = false;
-        } else {
-            m_sequence.plain_line.push_back(static_cast<char>(code));
-        }
-    }
+    void note_typed(std::uint8_t code, bool plain) { m_sequence.entries.push_back({code, plain}); }
 
     KeySequence& m_sequence;
     MachineTime m_time = 0;
@@ -194,17 +186,59 @@ void check_cell_colours(const ScreenState& state, std::uint8_t written) {
     }
 }
 
-// A line of plain typed characters is those characters. Each one that does not get in rings the
-// bell: a key typed into a full keyboard buffer, faster than the editor takes them, or a
-// character beyond the longest line. So the line is the characters less at most as many as rang.
-void check_plain_line(const std::string& line, const std::string& typed, std::size_t bells) {
+bool is_enter(const StoredEntry& entry) {
+    return entry.code == '\r';
+}
+
+// The characters the plain keys of `entries` typed, Enters left out; none when some other key
+// typed something among them.
+std::optional<std::string> plain_characters(std::span<const StoredEntry> entries) {
+    std::string characters;
+    for (const StoredEntry& entry : entries) {
+        if (is_enter(entry)) {
+            continue;
+        }
+        if (!entry.plain) {
+            return std::nullopt;
+        }
+        characters.push_back(static_cast<char>(entry.code));
+    }
+    return characters;
+}
+
+bool is_subsequence(const std::string& part, const std::string& whole) {
     std::size_t matched = 0;
-    for (const char code : typed) {
-        if (matched < line.size() && line[matched] == code) {
+    for (const char code : whole) {
+        if (matched < part.size() && part[matched] == code) {
             ++matched;
         }
     }
-    if (matched != line.size() || line.size() + bells < typed.size()) {
+    return matched == part.size();
+}
+
+// A line of plain typed characters is those characters. Each key that does not get in rings the
+// bell: one typed into a full keyboard buffer, faster than the editor takes them, or a character
+// beyond the longest line. With no bell the line is what came before the first Enter. With bells
+// that Enter may have been lost too, and the line ends at a later one: it is then some of the
+// characters before the last Enter, and lacks at most as many of those before the first as rang.
+void check_plain_line(const std::string& line, const std::vector<StoredEntry>& entries,
+                      std::size_t bells) {
+    const auto first_enter = std::ranges::find_if(entries, is_enter);
+    const auto last_enter = std::ranges::find_if(entries.rbegin(), entries.rend(), is_enter).base();
+    if (first_enter == entries.end()) {
+        return;
+    }
+    const std::optional<std::string> before_first =
+        plain_characters({entries.begin(), first_enter});
+    if (bells == 0) {
+        if (before_first && line != *before_first) {
+            fail(kService, "a line of plain typed characters is not those characters");
+        }
+        return;
+    }
+    const std::optional<std::string> before_last = plain_characters({entries.begin(), last_enter});
+    if (before_last &&
+        (!is_subsequence(line, *before_last) || line.size() + bells < before_first->size())) {
         fail(kService, "a line of plain typed characters is not those characters");
     }
 }
@@ -275,9 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line->size() > kMaxLineLength) {
             fail(kService, "the line holds more than 255 bytes");
         }
-        if (sequence.has_enter && sequence.only_plain_before_enter) {
-            check_plain_line(*line, sequence.plain_line, platform.bells());
-        }
+        check_plain_line(*line, sequence.entries, platform.bells());
     }
     return 0;
 }

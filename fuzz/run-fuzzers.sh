@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of BUILD_DIR for SECONDS each over its committed seeds in
-# fuzz/corpus/NAME/. New inputs and crash files go to a fresh temporary directory, never into the
+# Runs every fuzz target of BUILD_DIR over its committed seeds in fuzz/corpus/NAME/, either for
+# SECONDS each from a random seed, exploring anew every time, or for RUNS inputs each from the
+# random seed SEED with address randomisation off where the host allows: then every run tries the
+# same inputs, but for the few the fuzzer derives from compared heap addresses, and a failure
+# comes from a change of the code, not from luck. New inputs and crash files go to a fresh temporary directory, never into the
 # repository; after a crash that directory is kept and named, so the input can become a test.
 # Usage: fuzz/run-fuzzers.sh BUILD_DIR SECONDS
+#        fuzz/run-fuzzers.sh BUILD_DIR --runs RUNS --seed SEED
 set -euo pipefail
-if [ $# -ne 2 ]; then
-    echo "usage: $0 BUILD_DIR SECONDS" >&2
+usage() {
+    echo "usage: $0 BUILD_DIR SECONDS | $0 BUILD_DIR --runs RUNS --seed SEED" >&2
     exit 2
+}
+is_count() { [[ $1 =~ ^[0-9]+$ ]]; }
+launch=()
+if [ $# -eq 2 ] && is_count "$2"; then
+    budget=(-max_total_time="$2")
+    describe="for ${2}s"
+elif [ $# -eq 5 ] && [ "$2" = --runs ] && is_count "$3" && [ "$4" = --seed ] && is_count "$5"; then
+    budget=(-runs="$3" -seed="$5")
+    describe="for $3 runs from seed $5"
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        launch=(setarch "$(uname -m)" -R)
+    fi
+else
+    usage
 fi
 build_dir=$1
-seconds=$2
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -24,13 +41,13 @@ for source in fuzz/*_fuzz.cpp; do
     fi
     work=$(mktemp -d "${TMPDIR:-/tmp}/quinzelot-$name.XXXXXX")
     mkdir -p "$work/corpus" "$work/crashes"
-    options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+    options=("${budget[@]}" -timeout=10 -print_final_stats=1
              -artifact_prefix="$work/crashes/")
     if [ -f "fuzz/$name.dict" ]; then
         options+=(-dict="fuzz/$name.dict")
     fi
-    echo "== $name for ${seconds}s"
-    if "$target" "${options[@]}" "$work/corpus" "fuzz/corpus/$name" >"$work/log" 2>&1; then
+    echo "== $name $describe"
+    if "${launch[@]}" "$target" "${options[@]}" "$work/corpus" "fuzz/corpus/$name" >"$work/log" 2>&1; then
         executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
         # The corpus libFuzzer ends with: the distinct inputs that each add coverage.
         corpus=$(sed -n 's/.*DONE.* corp: \([0-9]*\)\/.*/\1/p' "$work/log" | tail -n 1)
