@@ -16,11 +16,15 @@ namespace {
 // The game thread ends a frame at its first step from this long before the present on. It runs
 // ahead of the wall clock, not behind, so the frame is ready by then unless the host stalls it.
 constexpr auto kFrameLead = std::chrono::microseconds(250);
-// SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
-// present is slept precisely instead, in short steps that still forward what comes, so that an
-// event up to the frame's cut is in the frame rather than the next one.
+// SDL's wait for events may overshoot its timeout by a millisecond. While the player is at the
+// keys or the mouse, the last stretch before a present is slept precisely instead, in short steps
+// that still forward what comes, so that an event up to the frame's cut is in the frame rather
+// than the next one. Once nothing has come for a while, the loop wakes once for that stretch:
+// the next event is still forwarded the moment it comes, unless it falls in the last
+// millisecond before a present, and an idle game costs the host far fewer wake-ups.
 constexpr auto kPreciseSleep = std::chrono::milliseconds(2);
 constexpr auto kPreciseStep = std::chrono::microseconds(200);
+constexpr auto kPlayerActiveFor = std::chrono::milliseconds(500);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
 constexpr auto kPresentLead = std::chrono::milliseconds(1);
@@ -50,6 +54,19 @@ bool present_waits_for_refresh(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 &&
            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+bool is_player_input(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -85,16 +102,20 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
         if (left <= Clock::duration::zero()) {
             return;
         }
-        if (left <= kPreciseSleep) {
-            std::this_thread::sleep_until(std::min(deadline, now + kPreciseStep));
+        const bool precise = now - m_player_input_at < kPlayerActiveFor;
+        const auto sleep_from = precise ? kPreciseSleep : std::chrono::milliseconds(1);
+        if (left <= sleep_from) {
+            std::this_thread::sleep_until(precise ? std::min(deadline, now + kPreciseStep)
+                                                  : deadline);
             continue;
         }
         if (m_events_come_from_other_threads) {
-            m_pushed_event.wait_until(deadline - kPreciseSleep);
+            m_pushed_event.wait_until(deadline - sleep_from);
             continue;
         }
+        // Whole milliseconds, ending within the last stretch.
         const auto wait_ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(left - kPreciseSleep);
+            std::chrono::duration_cast<std::chrono::milliseconds>(left - sleep_from);
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms.count()) + 1) != 0) {
             handle(event);
         }
@@ -102,6 +123,9 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
 }
 
 void WindowLoop::handle(const SDL_Event& event) {
+    if (is_player_input(event)) {
+        m_player_input_at = Clock::now();
+    }
     switch (event.type) {
         case SDL_QUIT:
             m_parts.input.request_stop();

@@ -62,6 +62,8 @@ class WindowLoop {
     HostShortcuts m_shortcuts;
     Display m_frame;
     Clock::time_point m_next_present;
+    // When the last key or mouse event came; long ago at the start.
+    Clock::time_point m_player_input_at;
     bool m_presenting = true;
     bool m_sound_lost = false;
 };
