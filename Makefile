@@ -2,15 +2,14 @@
 # make test: install what is missing, build, check formatting, pass every test (also under
 #            AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
-#            make fuzz-smoke runs each for FUZZ_SMOKE_RUNS inputs from the fixed FUZZ_SMOKE_SEED,
-#            the same inputs every time, for CI.
+#            make fuzz-smoke runs each over the same inputs every time (their number in
+#            fuzz/smoke-runs, from the fixed FUZZ_SMOKE_SEED), for CI.
 # make soak: the whole game for SOAK_ROUNDS rounds of random input under AddressSanitizer and
 #            UndefinedBehaviorSanitizer (make test runs a short soak of 100 rounds in both builds).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
-FUZZ_SMOKE_RUNS ?= 20000
 FUZZ_SMOKE_SEED ?= 1
 SOAK_ROUNDS ?= 1000
 SOAK_SEED ?= 1
@@ -67,7 +66,7 @@ fuzz: fuzz-build
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 fuzz-smoke: fuzz-build
-	fuzz/run-fuzzers.sh $(FUZZ_BUILD) --runs $(FUZZ_SMOKE_RUNS) --seed $(FUZZ_SMOKE_SEED)
+	fuzz/run-fuzzers.sh $(FUZZ_BUILD) --smoke $(FUZZ_SMOKE_SEED)
 
 soak: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
