@@ -4,8 +4,9 @@
 # With SECONDS, each target runs that long from a random seed, exploring anew every time.
 # With --smoke SEED, each runs the number of inputs fuzz/smoke-runs gives it (about 15 s of a
 # desktop core each) from the random seed SEED, without re-reading its corpus on a timer and with
-# address randomisation off where the host allows: every run then tries the same inputs, so that
-# a failure in CI comes from a change of the code, not from luck.
+# address randomisation off where the host allows: a build run again from the same place tries the
+# same inputs (libFuzzer also takes values from compared addresses, which move with the build's
+# path and the environment), so that a failure in CI comes from a change of the code, not luck.
 #
 # New inputs and crash files go to a fresh temporary directory, never into the repository; after
 # a crash that directory is kept and named, so the input can become a test.
