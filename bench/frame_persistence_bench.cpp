@@ -6,11 +6,16 @@
 namespace quinzelot {
 namespace {
 
+Display pixel_display() {
+    Display display;
+    display.mode = ScreenMode::pixels;
+    return display;
+}
+
 // A step that wrote no pixel: most steps of the idle loop (pointer, clock and number calls).
 void BM_ObserveAStepWithoutWrites(benchmark::State& state) {
     FramePersistence persistence;
-    Display display;
-    display.mode = ScreenMode::pixels;
+    Display display = pixel_display();
     Display frame;
     persistence.finish(display, frame);
     for (auto _ : state) {
@@ -23,8 +28,7 @@ BENCHMARK(BM_ObserveAStepWithoutWrites);
 // A step that drew or erased the gun: two rows written.
 void BM_ObserveAGunFlash(benchmark::State& state) {
     FramePersistence persistence;
-    Display display;
-    display.mode = ScreenMode::pixels;
+    Display display = pixel_display();
     Display frame;
     persistence.finish(display, frame);
     for (auto _ : state) {
@@ -39,8 +43,7 @@ BENCHMARK(BM_ObserveAGunFlash);
 // The end of a frame: every row kept, the frame copied out, the next interval started.
 void BM_FinishAFrame(benchmark::State& state) {
     FramePersistence persistence;
-    Display display;
-    display.mode = ScreenMode::pixels;
+    Display display = pixel_display();
     Display frame;
     for (auto _ : state) {
         persistence.finish(display, frame);

@@ -224,7 +224,6 @@ bool is_subsequence(const std::string& part, const std::string& whole) {
 void check_plain_line(const std::string& line, const std::vector<StoredEntry>& entries,
                       std::size_t bells) {
     const auto first_enter = std::ranges::find_if(entries, is_enter);
-    const auto last_enter = std::ranges::find_if(entries.rbegin(), entries.rend(), is_enter).base();
     if (first_enter == entries.end()) {
         return;
     }
@@ -236,6 +235,7 @@ void check_plain_line(const std::string& line, const std::vector<StoredEntry>& e
         }
         return;
     }
+    const auto last_enter = std::ranges::find_if(entries.rbegin(), entries.rend(), is_enter).base();
     const std::optional<std::string> before_last = plain_characters({entries.begin(), last_enter});
     if (before_last &&
         (!is_subsequence(line, *before_last) || line.size() + bells < before_first->size())) {
