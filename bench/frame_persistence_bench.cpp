@@ -1,7 +1,7 @@
 // What keeping the marks of a frame costs the game thread at each step of machine time.
 #include <benchmark/benchmark.h>
 
-#include "platform/frame_persistence.h"
+#include "platform/host/frame_persistence.h"
 
 namespace quinzelot {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/frame_image.h"
 #include "platform/headless/script.h"
-#include "platform/png_writer.h"
-#include "platform/text_dump.h"
+#include "platform/host/frame_image.h"
+#include "platform/host/text_dump.h"
+#include "platform/png/png_writer.h"
 
 namespace quinzelot {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/second_of_sound.h"
+#include "platform/host/sound_mixer.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/window_platform.h"
-#include "platform/sound_mixer.h"
 #include "services/tone_output.h"
 
 namespace quinzelot {

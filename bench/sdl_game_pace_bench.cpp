@@ -19,7 +19,7 @@
 
 #include "game/program.h"
 #include "offscreen_window.h"
-#include "platform/forwarding_platform.h"
+#include "platform/host/forwarding_platform.h"
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
 

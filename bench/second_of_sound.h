@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine_time.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

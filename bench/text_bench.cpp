@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "services/keyboard.h"
 #include "services/line_editor.h"
 #include "services/text_screen.h"

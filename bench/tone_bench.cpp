@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "bench/second_of_sound.h"
-#include "platform/speaker_synth.h"
+#include "platform/host/speaker_synth.h"
 #include "services/tone_output.h"
 
 namespace quinzelot {

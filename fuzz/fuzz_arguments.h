@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "services/pixel_graphics.h"
 #include "services/screen_state.h"
 

@@ -19,7 +19,7 @@
 
 #include "fuzz/screen_checks.h"
 #include "fuzz/service_errors.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "services/keyboard.h"
 #include "services/line_editor.h"
 #include "services/line_input.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fuzz/service_errors.h"
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "services/screen_state.h"
 
 namespace quinzelot::fuzzing {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/machine_time.h"
+#include "platform/seam/machine_time.h"
 
 // What each service call costs in machine time: a model of a PC of the era. The figures only
 // have to be plausible and fixed, since they set how fast the game's busy loops run in machine

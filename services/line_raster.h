@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "services/line_clipping.h"
 
 namespace quinzelot {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

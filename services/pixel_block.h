@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "services/screen_state.h"
 
 namespace quinzelot {

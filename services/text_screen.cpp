@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/font8x8.h"
+#include "platform/seam/font8x8.h"
 #include "services/call_costs.h"
 #include "services/run_time_error.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/font8x8.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
+#include "platform/seam/font8x8.h"
 
 namespace quinzelot {
 namespace {

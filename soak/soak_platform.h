@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

@@ -19,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/frame_image.h"
 #include "platform/headless/output_file.h"
-#include "platform/png_writer.h"
-#include "platform/text_dump.h"
+#include "platform/host/frame_image.h"
+#include "platform/host/text_dump.h"
+#include "platform/png/png_writer.h"
 
 namespace quinzelot {
 

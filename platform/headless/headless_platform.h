@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/frame_composer.h"
 #include "platform/headless/script.h"
 #include "platform/headless/speaker_sink.h"
-#include "platform/platform.h"
+#include "platform/host/frame_composer.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

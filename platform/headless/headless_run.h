@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
-#include "platform/speaker_synth.h"
+#include "platform/host/speaker_synth.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

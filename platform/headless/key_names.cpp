@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 namespace quinzelot {
 namespace {

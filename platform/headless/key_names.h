@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
 

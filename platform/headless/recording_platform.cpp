@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/headless/script.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
 namespace {

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/forwarding_platform.h"
+#include "platform/host/forwarding_platform.h"
 
 namespace quinzelot {
 

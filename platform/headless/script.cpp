@@ -8,9 +8,9 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/cp437.h"
 #include "platform/headless/key_names.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/cp437.h"
+#include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
 namespace {

@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/input_event.h"
-#include "platform/machine_time.h"
+#include "platform/seam/input_event.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

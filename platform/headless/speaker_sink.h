@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/machine_time.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

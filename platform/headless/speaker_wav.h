@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/headless/speaker_sink.h"
-#include "platform/sound_mixer.h"
-#include "platform/wav_writer.h"
+#include "platform/host/sound_mixer.h"
+#include "platform/host/wav_writer.h"
 
 namespace quinzelot {
 

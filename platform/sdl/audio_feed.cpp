@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/band_limited_step.h"
+#include "platform/host/band_limited_step.h"
 
 namespace quinzelot {
 namespace {

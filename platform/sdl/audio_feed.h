@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sample_ring.h"
-#include "platform/sound_mixer.h"
+#include "platform/host/sample_ring.h"
+#include "platform/host/sound_mixer.h"
 
 namespace quinzelot {
 

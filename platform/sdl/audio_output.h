@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sample_ring.h"
+#include "platform/host/sample_ring.h"
 #include "platform/sdl/audio_pull.h"
 
 namespace quinzelot {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/sample_ring.h"
+#include "platform/host/sample_ring.h"
 
 namespace quinzelot {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <thread>
 
-#include "platform/platform.h"
 #include "platform/sdl/input_queue.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/input_event.h"
+#include "platform/seam/input_event.h"
 
 namespace quinzelot {
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/input_translator.h"
 
-#include "platform/cp437.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/cp437.h"
+#include "platform/host/pc_keyboard.h"
 #include "platform/sdl/key_map.h"
 
 namespace quinzelot {

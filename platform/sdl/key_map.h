@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/machine_time.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/input_event.h"
+#include "platform/seam/input_event.h"
 
 namespace quinzelot {
 

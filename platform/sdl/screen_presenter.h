@@ -5,9 +5,9 @@
 #include <chrono>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 #include "platform/sdl/picture_geometry.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

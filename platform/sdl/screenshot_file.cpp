@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/frame_image.h"
-#include "platform/png_writer.h"
+#include "platform/host/frame_image.h"
+#include "platform/png/png_writer.h"
 
 namespace quinzelot {
 

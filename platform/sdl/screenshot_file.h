@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 #include "platform/sdl/picture_geometry.h"
 
 namespace quinzelot {

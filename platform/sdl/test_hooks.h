@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
+#include "platform/seam/display.h"
 
 // Hooks for the tests of the window: they put events into SDL's queue as the host would, from
 // any thread, and reach the key table by SDL's key names, so that no SDL type leaves this folder.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/frame_composer.h"
+#include "platform/host/frame_composer.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"

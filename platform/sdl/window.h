@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/platform.h"
+#include "platform/seam/platform.h"
 
 namespace quinzelot {
 

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "platform/machine_time.h"
+#include "platform/seam/machine_time.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

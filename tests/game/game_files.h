@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/game_model.h"
-#include "platform/display.h"
+#include "platform/seam/display.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

@@ -1,8 +1,8 @@
-#include "platform/cp437.h"
+#include "platform/host/cp437.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/font8x8.h"
+#include "platform/seam/font8x8.h"
 
 namespace quinzelot {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_composer.h"
-#include "platform/frame_persistence.h"
+#include "platform/host/frame_composer.h"
+#include "platform/host/frame_persistence.h"
 
 namespace quinzelot {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "services/machine.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"

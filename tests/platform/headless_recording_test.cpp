@@ -2,7 +2,7 @@
 
 #include "platform/headless/recording_platform.h"
 #include "platform/headless/script.h"
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/text_dump.h"
+#include "platform/host/text_dump.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/font8x8.h"
+#include "platform/seam/font8x8.h"
 
 namespace quinzelot {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/host/sound_mixer.h"
 #include "platform/sdl/audio_feed.h"
 #include "platform/sdl/audio_pull.h"
-#include "platform/sound_mixer.h"
 #include "support/shot_sounds.h"
 
 namespace quinzelot {

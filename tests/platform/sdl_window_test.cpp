@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "platform/sdl/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"

@@ -1,4 +1,4 @@
-#include "platform/wav_writer.h"
+#include "platform/host/wav_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/speaker_synth.h"
+#include "platform/host/speaker_synth.h"
 
 namespace quinzelot {
 namespace {

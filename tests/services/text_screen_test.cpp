@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/font8x8.h"
+#include "platform/seam/font8x8.h"
 #include "services/run_time_error.h"
 #include "support/screen_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/seam/platform.h"
 #include "services/call_costs.h"
 #include "services/machine.h"
 #include "services/pixel_graphics.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 
 namespace quinzelot::testing {
 

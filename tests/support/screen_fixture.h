@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 #include "services/keyboard.h"
 #include "services/machine.h"
 #include "services/screen_state.h"

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/display.h"
-#include "platform/frame_persistence.h"
-#include "platform/machine_time.h"
+#include "platform/host/frame_persistence.h"
+#include "platform/seam/display.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

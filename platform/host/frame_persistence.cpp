@@ -1,4 +1,4 @@
-#include "platform/frame_persistence.h"
+#include "platform/host/frame_persistence.h"
 
 #include <cstddef>
 #include <cstring>

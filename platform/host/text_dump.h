@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

@@ -1,4 +1,4 @@
-#include "platform/frame_composer.h"
+#include "platform/host/frame_composer.h"
 
 namespace quinzelot {
 

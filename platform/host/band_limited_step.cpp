@@ -1,4 +1,4 @@
-#include "platform/band_limited_step.h"
+#include "platform/host/band_limited_step.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/display.h"
-#include "platform/input_event.h"
-#include "platform/machine_time.h"
+#include "platform/seam/display.h"
+#include "platform/seam/input_event.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

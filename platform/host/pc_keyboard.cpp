@@ -1,4 +1,4 @@
-#include "platform/pc_keyboard.h"
+#include "platform/host/pc_keyboard.h"
 
 #include <array>
 

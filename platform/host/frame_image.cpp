@@ -1,6 +1,6 @@
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 
-#include "platform/font8x8.h"
+#include "platform/seam/font8x8.h"
 
 namespace quinzelot {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sound_mixer.h"
+#include "platform/host/sound_mixer.h"
 
 #include <algorithm>
 #include <cassert>

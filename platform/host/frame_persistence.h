@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/seam/display.h"
 
 namespace quinzelot {
 

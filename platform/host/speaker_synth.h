@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/band_limited_step.h"
-#include "platform/machine_time.h"
+#include "platform/host/band_limited_step.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

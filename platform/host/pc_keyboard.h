@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/input_event.h"
+#include "platform/seam/input_event.h"
 
 namespace quinzelot {
 

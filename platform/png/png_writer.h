@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_image.h"
+#include "platform/host/frame_image.h"
 
 namespace quinzelot {
 

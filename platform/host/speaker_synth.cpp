@@ -1,4 +1,4 @@
-#include "platform/speaker_synth.h"
+#include "platform/host/speaker_synth.h"
 
 #include <algorithm>
 #include <cmath>

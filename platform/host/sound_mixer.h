@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/machine_time.h"
-#include "platform/speaker_synth.h"
+#include "platform/host/speaker_synth.h"
+#include "platform/seam/machine_time.h"
 
 namespace quinzelot {
 

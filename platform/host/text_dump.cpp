@@ -1,10 +1,10 @@
-#include "platform/text_dump.h"
+#include "platform/host/text_dump.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/cp437.h"
-#include "platform/font8x8.h"
+#include "platform/host/cp437.h"
+#include "platform/seam/font8x8.h"
 
 namespace quinzelot {
 namespace {
