@@ -55,19 +55,21 @@ class WindowPlatformTest : public ::testing::Test {
 
 // Busy polling for 200 ms of machine time, drawing at every step as the play loop does, or
 // drawing nothing as a game that polls for a key: machine time runs ahead of the wall clock by
-// at most 1 ms in the first case, and 8 ms in the second.
+// at most 1 ms in the first case, and 8 ms in the second. The platform's clock starts when it is
+// made, so the wall clock is read before that: read after, it would miss the time a loaded
+// machine takes to make the platform and attach the display, which the platform has counted.
 TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
     struct Case {
         bool draws;
         milliseconds least;
     };
     for (const Case c : {Case{true, milliseconds(198)}, Case{false, milliseconds(191)}}) {
+        const auto started = Clock::now();
         InputQueue input;
         SharedFrame frames;
         WindowPlatform platform{input, frames, kFrame};
         Display display;
         platform.attach_display(display);
-        const auto started = Clock::now();
         for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
             if (c.draws) {
                 display.pixel(0, 0) ^= 1;

@@ -22,6 +22,9 @@ namespace {
 using namespace sdl_testing;
 
 constexpr MachineTime kOneSecond = kTimerHz;
+// How long a test waits for what it expects before it fails: only a broken window takes this
+// long, however loaded the machine.
+constexpr int kGiveUpSeconds = 60;
 // 2 x 320 x 240: the picture fills the window, two window points to a game pixel across.
 const WindowOptions kTwiceSize{.scale = 2};
 
@@ -38,11 +41,11 @@ class SdlWindow : public ::testing::Test {
     }
 };
 
-// Lets machine time run until the key event `last` has come (or ten seconds), as a game that
+// Lets machine time run until the key event `last` has come (or kGiveUpSeconds), as a game that
 // waits for keys would; the key events up to it, without the pointer states on the way.
 std::vector<KeyEvent> read_keys_until(Platform& platform, MachineTime& now, const KeyEvent& last) {
     std::vector<KeyEvent> keys;
-    const MachineTime give_up = now + 10 * kOneSecond;
+    const MachineTime give_up = now + kGiveUpSeconds * kOneSecond;
     while ((keys.empty() || !(keys.back() == last)) && now < give_up) {
         now = platform.wait(now, give_up);
         platform.advance(now);
@@ -55,11 +58,11 @@ std::vector<KeyEvent> read_keys_until(Platform& platform, MachineTime& now, cons
     return keys;
 }
 
-// Lets machine time run until the pointer state is `expected` (or ten seconds); the state last
+// Lets machine time run until the pointer state is `expected` (or kGiveUpSeconds); the state last
 // seen.
 MouseState read_pointer_until(Platform& platform, MachineTime& now, const MouseState& expected) {
     MouseState seen{-1, -1, 0};
-    const MachineTime give_up = now + 10 * kOneSecond;
+    const MachineTime give_up = now + kGiveUpSeconds * kOneSecond;
     while (!(seen == expected) && now < give_up) {
         now = platform.wait(now, give_up);
         platform.advance(now);
@@ -85,10 +88,10 @@ class DrawnFrames {
     DrawnFrames(const DrawnFrames&) = delete;
     DrawnFrames& operator=(const DrawnFrames&) = delete;
 
-    // Lets machine time run until a drawn frame satisfies `shows` (or ten seconds).
+    // Lets machine time run until a drawn frame satisfies `shows` (or kGiveUpSeconds).
     bool wait_until_drawn(Platform& platform, MachineTime& now,
                           const std::function<bool(const DrawnFrame&)>& shows) {
-        const MachineTime give_up = now + 10 * kOneSecond;
+        const MachineTime give_up = now + kGiveUpSeconds * kOneSecond;
         while (now < give_up) {
             {
                 const std::lock_guard lock(m_mutex);
@@ -264,7 +267,8 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
     // The host moves the pointer on to the next column only once a frame has shown the gun at
     // the one before, however slowly frames come on a loaded machine.
     std::thread host([&] {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto give_up =
+            std::chrono::steady_clock::now() + std::chrono::seconds(kGiveUpSeconds);
         for (const auto& [shown, next] : {std::pair{0, 150}, std::pair{150, 300}}) {
             while (std::chrono::steady_clock::now() < give_up) {
                 {
