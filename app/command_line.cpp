@@ -87,7 +87,7 @@ constexpr std::array kOptions{
                               ": expected a time of day HH:MM:SS.cc from 00:00:00.00 to "
                               "23:59:59.99";
                    }
-                   line.headless.start_time_of_day = *time;
+                   line.headless.start_time_of_day_hundredths = *time;
                    return std::string();
                }},
     OptionRule{"--record", "FILE", "write the input as a script that --headless replays exactly",

@@ -44,12 +44,12 @@ struct PixelScreen {
 void BM_GunIdlePass(benchmark::State& bench) {
     PixelScreen screen;
     screen.graphics.set_pixel({2, 1}, 15);
-    screen.graphics.draw_line({1, 2}, {3, 2}, 15, -1, 0);
+    screen.graphics.draw_line({1, 2}, {3, 2}, 15, kSolidLine, kLineOnly);
     std::array<std::uint8_t, 24> gun{};
     screen.graphics.get_block({1, 1}, {3, 2}, gun, 0);
     for (auto _ : bench) {
-        screen.graphics.put_block({150, 198}, gun, 0, 4);
-        screen.graphics.put_block({150, 198}, gun, 0, 4);
+        screen.graphics.put_block({150, 198}, gun, 0, kBlockExclusiveOr);
+        screen.graphics.put_block({150, 198}, gun, 0, kBlockExclusiveOr);
         benchmark::DoNotOptimize(screen.state.display.pixels.data());
     }
 }

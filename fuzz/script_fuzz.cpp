@@ -33,7 +33,7 @@ std::size_t lines_in(std::string_view text) {
 
 void check_error(const ScriptOutcome& outcome, std::size_t line_count) {
     std::string_view error = outcome.error;
-    if (!outcome.script.lines.empty() || outcome.script.start_time_of_day) {
+    if (!outcome.script.lines.empty() || outcome.script.start_time_of_day_hundredths) {
         fail_script("an error came with a script");
     }
     if (error.find('\n') != std::string_view::npos) {
@@ -88,7 +88,8 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
 }
 
 void check_script(const Script& script, std::size_t line_count) {
-    if (script.start_time_of_day && *script.start_time_of_day >= kHundredthsPerDay) {
+    if (script.start_time_of_day_hundredths &&
+        *script.start_time_of_day_hundredths >= kHundredthsPerDay) {
         fail_script("the clock line gives a time beyond the day");
     }
     int previous_line = 0;

@@ -5,7 +5,6 @@ namespace {
 
 constexpr std::int16_t kGunRow = 198;
 constexpr std::int16_t kRightmostGunColumn = 316;
-constexpr std::int16_t kExclusiveOr = 4;
 // A whole day in seconds, for a round that runs across midnight.
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -69,15 +68,15 @@ void fire_shot(Pc& pc, GameState& game) {
 void flash_gun(Pc& pc, GameState& game) {
     // Drawn and at once removed again: the screen is unchanged after every idle pass.
     const Point at{game.out_regs.cx, kGunRow};
-    pc.graphics.put_block(at, game.gun_sprite, 0, kExclusiveOr);
-    pc.graphics.put_block(at, game.gun_sprite, 0, kExclusiveOr);
+    pc.graphics.put_block(at, game.gun_sprite, 0, kBlockExclusiveOr);
+    pc.graphics.put_block(at, game.gun_sprite, 0, kBlockExclusiveOr);
 }
 
 }  // namespace
 
 void build_gun_sprite(Pc& pc, GameState& game) {
     pc.graphics.set_pixel({2, 1}, 15);
-    pc.graphics.draw_line({1, 2}, {3, 2}, 15, -1, 0);
+    pc.graphics.draw_line({1, 2}, {3, 2}, 15, kSolidLine, kLineOnly);
     pc.graphics.get_block({1, 1}, {3, 2}, game.gun_sprite, 0);
 }
 

@@ -23,7 +23,8 @@ std::uint32_t pause_ticks(std::uint32_t seconds) {
 
 }  // namespace
 
-std::uint32_t time_of_day_hundredths(std::uint32_t start_time_of_day, std::uint64_t clock_ticks) {
+std::uint32_t time_of_day_hundredths(std::uint32_t start_time_of_day_hundredths,
+                                     std::uint64_t clock_ticks) {
     // Split the tick count so the product cannot overflow for any machine time.
     const std::uint64_t whole = clock_ticks / kHundredthsPerTickDenominator;
     const std::uint64_t part = clock_ticks % kHundredthsPerTickDenominator;
@@ -31,7 +32,8 @@ std::uint32_t time_of_day_hundredths(std::uint32_t start_time_of_day, std::uint6
         whole * kHundredthsPerTickNumerator +
         part * kHundredthsPerTickNumerator / kHundredthsPerTickDenominator;
     return static_cast<std::uint32_t>(
-        (start_time_of_day % kHundredthsPerDay + elapsed % kHundredthsPerDay) % kHundredthsPerDay);
+        (start_time_of_day_hundredths % kHundredthsPerDay + elapsed % kHundredthsPerDay) %
+        kHundredthsPerDay);
 }
 
 float seconds_from_hundredths(std::uint32_t hundredths) {
@@ -40,18 +42,20 @@ float seconds_from_hundredths(std::uint32_t hundredths) {
     return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
-Clock::Clock(Machine& machine, std::uint32_t start_time_of_day)
-    : m_machine(machine), m_start_time_of_day(start_time_of_day % kHundredthsPerDay) {}
+Clock::Clock(Machine& machine, std::uint32_t start_time_of_day_hundredths)
+    : m_machine(machine),
+      m_start_time_of_day_hundredths(start_time_of_day_hundredths % kHundredthsPerDay) {}
 
 float Clock::seconds_since_midnight() {
-    m_machine.spend(call_costs::clock_reading);
+    m_machine.spend(call_costs::clock_reading_clocks);
     const std::uint64_t clock_ticks = m_machine.now() / kClockTickClocks;
-    return seconds_from_hundredths(time_of_day_hundredths(m_start_time_of_day, clock_ticks));
+    return seconds_from_hundredths(
+        time_of_day_hundredths(m_start_time_of_day_hundredths, clock_ticks));
 }
 
 void Clock::sleep_seconds(std::int32_t seconds) {
     // Arming the pause costs about what a clock reading does; the wait itself is the machine's.
-    m_machine.spend(call_costs::clock_reading);
+    m_machine.spend(call_costs::clock_reading_clocks);
     if (!m_tick_hook_installed) {
         m_tick_hook_installed = true;
         m_machine.add_clock_tick_listener([this] { tick_hook(); });

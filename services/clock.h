@@ -11,7 +11,8 @@ inline constexpr std::uint32_t kHundredthsPerDay = 8640000;
 
 // The time of day as DOS reports it: hundredths since midnight, advancing once per clock tick.
 // `clock_ticks` whole ticks after start add floor(clock_ticks * 65536 * 100 / 1193180).
-std::uint32_t time_of_day_hundredths(std::uint32_t start_time_of_day, std::uint64_t clock_ticks);
+std::uint32_t time_of_day_hundredths(std::uint32_t start_time_of_day_hundredths,
+                                     std::uint64_t clock_ticks);
 
 // Hundredths since midnight as seconds, rounded once to single precision.
 float seconds_from_hundredths(std::uint32_t hundredths);
@@ -20,8 +21,8 @@ float seconds_from_hundredths(std::uint32_t hundredths);
 // clock-tick hook counts the pause down, the keyboard hook ends it on any key press.
 class Clock {
   public:
-    // `start_time_of_day` in hundredths of a second since midnight.
-    Clock(Machine& machine, std::uint32_t start_time_of_day);
+    // The time of day at program start, in hundredths of a second since midnight.
+    Clock(Machine& machine, std::uint32_t start_time_of_day_hundredths);
 
     // Seconds since midnight, in single precision.
     float seconds_since_midnight();
@@ -40,7 +41,7 @@ class Clock {
     void keyboard_hook(const KeyEvent& event);
 
     Machine& m_machine;
-    std::uint32_t m_start_time_of_day;
+    std::uint32_t m_start_time_of_day_hundredths;
 
     // The wait state shared with the hooks. A pause stores the countdown before it arms it and
     // sets `m_sleeping` last, so no hook acts on a half-made pause.

@@ -30,7 +30,7 @@ Interrupts::Interrupts(Machine& machine) : m_machine(machine) {}
 
 void Interrupts::call_interrupt(std::int16_t& number, const RegisterBlock& in_regs,
                                 RegisterBlock& out_regs) {
-    m_machine.spend(call_costs::pointer_call);
+    m_machine.spend(call_costs::pointer_call_clocks);
     // A private copy, so that `in_regs` and `out_regs` may be one record.
     RegisterBlock regs = in_regs;
     if (number < 0 || number > 255) {

@@ -1,6 +1,7 @@
 #include "services/keyboard.h"
 
 #include "services/call_costs.h"
+#include "services/scan_codes.h"
 
 namespace quinzelot {
 namespace {
@@ -9,10 +10,15 @@ namespace {
 // Ctrl or Alt, Alt with a letter or digit, the cursor keys alone and with Ctrl, Shift+Tab and
 // Ctrl+2.
 bool is_recognised_scan_code(std::uint8_t scan) {
-    return scan == 0x03 || scan == 0x0F || (scan >= 0x10 && scan <= 0x19) ||
-           (scan >= 0x1E && scan <= 0x26) || (scan >= 0x2C && scan <= 0x32) ||
-           (scan >= 0x3B && scan <= 0x44) || (scan >= 0x47 && scan <= 0x49) || scan == 0x4B ||
-           scan == 0x4D || (scan >= 0x4F && scan <= 0x8C);
+    const auto within = [scan](ScanCode first, ScanCode last) {
+        return scan >= static_cast<std::uint8_t>(first) && scan <= static_cast<std::uint8_t>(last);
+    };
+    const auto is = [scan](ScanCode code) { return scan == static_cast<std::uint8_t>(code); };
+    return is(ScanCode::ctrl_2) || is(ScanCode::shift_tab) ||
+           within(ScanCode::alt_q, ScanCode::alt_p) || within(ScanCode::alt_a, ScanCode::alt_l) ||
+           within(ScanCode::alt_z, ScanCode::alt_m) || within(ScanCode::f1, ScanCode::f10) ||
+           within(ScanCode::home, ScanCode::page_up) || is(ScanCode::left) || is(ScanCode::right) ||
+           within(ScanCode::end, ScanCode::alt_f12);
 }
 
 // Character code 0 marks an extended key; E0h and F0h mark the separate cursor keys of the
@@ -39,7 +45,7 @@ Keyboard::Keyboard(Machine& machine) : m_machine(machine) {
 }
 
 KeyString Keyboard::poll_key() {
-    m_machine.spend(call_costs::keyboard_poll);
+    m_machine.spend(call_costs::keyboard_poll_clocks);
     while (!m_buffer.empty()) {
         const KeyEntry entry = take();
         switch (kind_of(entry)) {
@@ -57,7 +63,7 @@ KeyString Keyboard::poll_key() {
 }
 
 KeyEntry Keyboard::wait_entry() {
-    m_machine.spend(call_costs::keyboard_poll);
+    m_machine.spend(call_costs::keyboard_poll_clocks);
     m_machine.wait_until([this] { return !m_buffer.empty(); });
     return take();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "services/control_codes.h"
 #include "services/line_input.h"
+#include "services/scan_codes.h"
 
 namespace quinzelot {
 namespace {
@@ -30,43 +32,43 @@ enum class Action {
 };
 
 Action action_of_character(std::uint8_t code) {
-    switch (code) {
-        case 13:
+    switch (static_cast<ControlCode>(code)) {
+        case ControlCode::carriage_return:
             return Action::enter;
-        case 8:
+        case ControlCode::backspace:
             return Action::backspace;
-        case 29:
+        case ControlCode::cursor_left:
             return Action::left;
-        case 28:
+        case ControlCode::cursor_right:
             return Action::right;
-        case 11:
+        case ControlCode::home:
             return Action::home;
-        case 14:
+        case ControlCode::ctrl_n:
             return Action::end;
-        case 2:
+        case ControlCode::ctrl_b:
             return Action::word_left;
-        case 6:
+        case ControlCode::ctrl_f:
             return Action::word_right;
-        case 5:
+        case ControlCode::ctrl_e:
             return Action::delete_to_end;
-        case 27:
-        case 21:
+        case ControlCode::escape:
+        case ControlCode::ctrl_u:
             return Action::delete_line;
-        case 18:
+        case ControlCode::ctrl_r:
             return Action::switch_insert;
-        case 9:
+        case ControlCode::tab:
             return Action::tab;
-        case 3:
+        case ControlCode::ctrl_c:
             return Action::break_key;
-        case 10:
+        case ControlCode::line_feed:
             return Action::nothing_insert_off;
         // Ctrl+T would switch a function-key legend that nothing here shows.
-        case 20:
+        case ControlCode::ctrl_t:
             return Action::nothing;
-        case 7:
-        case 12:
-        case 30:
-        case 31:
+        case ControlCode::bell:
+        case ControlCode::clear:
+        case ControlCode::cursor_up:
+        case ControlCode::cursor_down:
             return Action::bell;
         default:
             return Action::type;
@@ -74,30 +76,33 @@ Action action_of_character(std::uint8_t code) {
 }
 
 Action action_of_scan_code(std::uint8_t scan) {
-    switch (scan) {
-        case 0x4B:
+    switch (static_cast<ScanCode>(scan)) {
+        case ScanCode::left:
             return Action::left;
-        case 0x4D:
+        case ScanCode::right:
             return Action::right;
-        case 0x47:
+        case ScanCode::home:
             return Action::home;
-        case 0x4F:
+        case ScanCode::end:
             return Action::end;
-        case 0x73:
+        case ScanCode::ctrl_left:
             return Action::word_left;
-        case 0x74:
+        case ScanCode::ctrl_right:
             return Action::word_right;
-        case 0x75:
+        case ScanCode::ctrl_end:
             return Action::delete_to_end;
-        case 0x53:
+        case ScanCode::del:
             return Action::del;
-        case 0x52:
+        case ScanCode::insert:
             return Action::switch_insert;
-        case 0x85:
-        case 0x86:
+        case ScanCode::f11:
+        case ScanCode::f12:
             return Action::nothing;
         default:
-            return scan >= 0x3B && scan <= 0x44 ? Action::nothing : Action::bell;
+            return scan >= static_cast<std::uint8_t>(ScanCode::f1) &&
+                           scan <= static_cast<std::uint8_t>(ScanCode::f10)
+                       ? Action::nothing
+                       : Action::bell;
     }
 }
 
@@ -168,7 +173,7 @@ class LineEditor {
             case EntryKind::extended:
                 return std::pair{action_of_scan_code(entry.scan_code), entry.scan_code};
             case EntryKind::ctrl_break:
-                return std::pair{Action::break_key, std::uint8_t{3}};
+                return std::pair{Action::break_key, static_cast<std::uint8_t>(ControlCode::ctrl_c)};
             case EntryKind::unrecognised:
                 break;
         }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "services/drawing_codes.h"
+
 namespace quinzelot {
 namespace {
-
-constexpr std::uint16_t kSolid = 0xFFFF;
 
 void draw_row_run(Display& display, int y, int x_a, int x_b, std::uint8_t colour) {
     const auto [left, right] = std::minmax(x_a, x_b);
@@ -57,7 +57,7 @@ void step_line(Display& display, Segment line, std::uint8_t colour, LineStyle& s
 }  // namespace
 
 void draw_on_screen_line(Display& display, Segment line, std::uint8_t colour, LineStyle& style) {
-    if (style.pattern == kSolid && line.from.y == line.to.y) {
+    if (style.pattern == static_cast<std::uint16_t>(kSolidLine) && line.from.y == line.to.y) {
         draw_row_run(display, line.from.y, line.from.x, line.to.x, colour);
         return;
     }

@@ -7,7 +7,7 @@ Pc::Pc(Platform& platform)
       text(machine, screen_state),
       keyboard(machine),
       interrupts(machine),
-      clock(machine, platform.start_time_of_day()),
+      clock(machine, platform.start_time_of_day_hundredths()),
       numbers(machine),
       graphics(machine, screen_state),
       shapes(machine, screen_state),

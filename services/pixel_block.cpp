@@ -13,15 +13,15 @@ int plane_row_bytes(int width) {
 
 std::uint8_t combined(std::uint8_t screen, std::uint8_t stored, BlockAction action) {
     switch (action) {
-        case BlockAction::or_bits:
+        case kBlockOr:
             return screen | stored;
-        case BlockAction::and_bits:
+        case kBlockAnd:
             return screen & stored;
-        case BlockAction::inverse:
+        case kBlockInverse:
             return static_cast<std::uint8_t>(15 - stored);
-        case BlockAction::replace:
+        case kBlockReplace:
             return stored;
-        case BlockAction::exclusive_or:
+        case kBlockExclusiveOr:
             return screen ^ stored;
     }
     return screen;

@@ -4,17 +4,9 @@
 #include <span>
 
 #include "platform/seam/display.h"
+#include "services/drawing_codes.h"
 
 namespace quinzelot {
-
-// How put_block combines a stored pixel b with the screen pixel s.
-enum class BlockAction : std::uint8_t {
-    or_bits = 0,       // s or b
-    and_bits = 1,      // s and b
-    inverse = 2,       // 15 - b
-    replace = 3,       // b
-    exclusive_or = 4,  // s xor b
-};
 
 // A rectangle of the screen, all of it on the screen.
 struct BlockRect {

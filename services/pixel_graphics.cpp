@@ -13,17 +13,15 @@
 namespace quinzelot {
 namespace {
 
-enum class BoxForm : std::int16_t { line = 0, outline = 1, filled = 2 };
-
-BoxForm box_form(std::int16_t box) {
-    if (box < 0 || box > 2) {
+LineBox line_box(std::int16_t box) {
+    if (box < kLineOnly || box > kBoxFilled) {
         throw RunTimeError{ErrorCode::illegal_function_call};
     }
-    return static_cast<BoxForm>(box);
+    return static_cast<LineBox>(box);
 }
 
 BlockAction block_action(std::int16_t action) {
-    if (action < 0 || action > 4) {
+    if (action < kBlockOr || action > kBlockExclusiveOr) {
         throw RunTimeError{ErrorCode::illegal_function_call};
     }
     return static_cast<BlockAction>(action);
@@ -74,7 +72,7 @@ PixelGraphics::PixelGraphics(Machine& machine, ScreenState& state)
     : m_machine(machine), m_state(state) {}
 
 void PixelGraphics::set_pixel(Point point, ColourIndex colour) {
-    m_machine.spend(call_costs::pixel);
+    m_machine.spend(call_costs::pixel_clocks);
     require_pixel_mode(m_state);
     m_state.graphics_cursor = point;
     if (on_screen(point.x, point.y)) {
@@ -83,7 +81,7 @@ void PixelGraphics::set_pixel(Point point, ColourIndex colour) {
 }
 
 std::int16_t PixelGraphics::read_pixel(std::int16_t x, std::int16_t y) {
-    m_machine.spend(call_costs::pixel);
+    m_machine.spend(call_costs::pixel_clocks);
     require_pixel_mode(m_state);
     if (!on_screen(x, y)) {
         return -1;
@@ -94,19 +92,19 @@ std::int16_t PixelGraphics::read_pixel(std::int16_t x, std::int16_t y) {
 
 void PixelGraphics::draw_line(Point from, Point to, ColourIndex colour, std::int16_t style,
                               std::int16_t box) {
-    m_machine.spend(call_costs::line);
+    m_machine.spend(call_costs::line_clocks);
     require_pixel_mode(m_state);
-    const BoxForm form = box_form(box);
+    const LineBox form = line_box(box);
     const std::uint8_t drawn = colour_or_foreground(colour, m_state.foreground);
     LineStyle line_style{static_cast<std::uint16_t>(style)};
     switch (form) {
-        case BoxForm::line:
+        case kLineOnly:
             draw_clipped_line(m_state.display, from, to, drawn, line_style);
             break;
-        case BoxForm::outline:
+        case kBoxOutline:
             draw_box_outline(m_state.display, from, to, drawn, line_style);
             break;
-        case BoxForm::filled:
+        case kBoxFilled:
             draw_filled_box(m_state.display, from, to, drawn);
             break;
     }
@@ -115,7 +113,7 @@ void PixelGraphics::draw_line(Point from, Point to, ColourIndex colour, std::int
 
 void PixelGraphics::get_block(Point corner_a, Point corner_b, std::span<std::uint8_t> array,
                               std::size_t start_byte) {
-    m_machine.spend(call_costs::block);
+    m_machine.spend(call_costs::block_clocks);
     require_pixel_mode(m_state);
     const std::span<std::uint8_t> rest = rest_of_array(array, start_byte);
     if (!on_screen(corner_a.x, corner_a.y) || !on_screen(corner_b.x, corner_b.y)) {
@@ -135,7 +133,7 @@ void PixelGraphics::get_block(Point corner_a, Point corner_b, std::span<std::uin
 
 void PixelGraphics::put_block(Point point, std::span<const std::uint8_t> array,
                               std::size_t start_byte, std::int16_t action) {
-    m_machine.spend(call_costs::block);
+    m_machine.spend(call_costs::block_clocks);
     require_pixel_mode(m_state);
     const std::span<const std::uint8_t> rest = rest_of_array(array, start_byte);
     const BlockAction how = block_action(action);

@@ -89,7 +89,7 @@ void ProgramFrame::wait_for_return_key() {
     }
     write_report_line_end();
     write_report("Hit any key to return to system");
-    m_machine.spend(call_costs::report_delay);
+    m_machine.spend(call_costs::report_delay_clocks);
     m_keyboard.wait_any_key();
     write_report_line_end();
 }

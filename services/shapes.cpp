@@ -31,7 +31,7 @@ Shapes::Shapes(Machine& machine, ScreenState& state, std::size_t fill_queue_capa
     : m_machine(machine), m_state(state), m_fill_queue(fill_queue_capacity) {}
 
 void Shapes::draw_circle(Point centre, float radius, ColourIndex colour) {
-    m_machine.spend(call_costs::circle);
+    m_machine.spend(call_costs::circle_clocks);
     require_pixel_mode(m_state);
     const int whole_radius = circle_radius(radius);
     if (colour < -1) {
@@ -43,7 +43,7 @@ void Shapes::draw_circle(Point centre, float radius, ColourIndex colour) {
 }
 
 void Shapes::fill_area(Point start, ColourIndex paint, ColourIndex border) {
-    m_machine.spend(call_costs::fill);
+    m_machine.spend(call_costs::fill_clocks);
     require_pixel_mode(m_state);
     if (m_fill_queue.capacity() < kFewestFillEntries) {
         throw RunTimeError{ErrorCode::out_of_memory};

@@ -5,6 +5,7 @@
 
 #include "platform/seam/font8x8.h"
 #include "services/call_costs.h"
+#include "services/control_codes.h"
 #include "services/run_time_error.h"
 
 namespace quinzelot {
@@ -16,17 +17,17 @@ constexpr std::uint8_t kBlank = 32;
 constexpr std::uint8_t kStartupAttribute = 0x07;
 
 bool is_control(std::uint8_t code) {
-    switch (code) {
-        case 7:
-        case 9:
-        case 10:
-        case 11:
-        case 12:
-        case 13:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
+    switch (static_cast<ControlCode>(code)) {
+        case ControlCode::bell:
+        case ControlCode::tab:
+        case ControlCode::line_feed:
+        case ControlCode::home:
+        case ControlCode::clear:
+        case ControlCode::carriage_return:
+        case ControlCode::cursor_right:
+        case ControlCode::cursor_left:
+        case ControlCode::cursor_up:
+        case ControlCode::cursor_down:
             return true;
         default:
             return false;
@@ -61,7 +62,7 @@ std::uint8_t TextScreen::attribute() const {
 }
 
 void TextScreen::set_screen_mode(std::int16_t mode) {
-    m_machine.spend(call_costs::mode_switch);
+    m_machine.spend(call_costs::mode_switch_clocks);
     if (mode == static_cast<std::int16_t>(this->mode())) {
         return;
     }
@@ -80,7 +81,7 @@ void TextScreen::set_screen_mode(std::int16_t mode) {
 }
 
 void TextScreen::clear_screen() {
-    m_machine.spend(call_costs::screen_clear);
+    m_machine.spend(call_costs::screen_clear_clocks);
     blank_rows(kViewportTop, viewport_bottom());
     if (mode() == ScreenMode::pixels) {
         // The graphics viewport is the whole screen and its background colour 0.
@@ -93,7 +94,7 @@ void TextScreen::clear_screen() {
 }
 
 void TextScreen::locate_cursor(std::int16_t row, std::int16_t column) {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     if (row < 1 || row > rows() || column < 1 || column > columns()) {
         illegal_function_call();
     }
@@ -102,7 +103,7 @@ void TextScreen::locate_cursor(std::int16_t row, std::int16_t column) {
 }
 
 void TextScreen::set_text_colour(std::int16_t foreground) {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     const int highest = mode() == ScreenMode::pixels ? 15 : 31;
     if (foreground < 0 || foreground > highest) {
         illegal_function_call();
@@ -111,7 +112,7 @@ void TextScreen::set_text_colour(std::int16_t foreground) {
 }
 
 void TextScreen::print_text(std::string_view text, LineEnd line_end) {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     // The fit test is made once for the whole item: only an item that starts in column 1 may
     // wrap inside itself.
     const std::size_t free =
@@ -131,7 +132,7 @@ void TextScreen::print_number(std::int16_t value, LineEnd line_end) {
 
 void TextScreen::put_character(std::uint8_t code) {
     if (is_control(code)) {
-        m_machine.spend(call_costs::text_control);
+        m_machine.spend(call_costs::text_control_clocks);
         act_on_control(code);
     } else {
         write_printable(code);
@@ -149,17 +150,17 @@ void TextScreen::put_text(std::string_view text) {
 }
 
 void TextScreen::new_line() {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     line_feed();
 }
 
 void TextScreen::sound_bell() {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     m_machine.platform().bell(m_machine.now());
 }
 
 void TextScreen::show_cursor(CursorMode mode) {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     TextCursor& cursor = m_state.display.cursor;
     cursor.visible = true;
     cursor.shape = mode == CursorMode::insert ? CursorShape::lower_half : CursorShape::underline;
@@ -168,12 +169,12 @@ void TextScreen::show_cursor(CursorMode mode) {
 }
 
 void TextScreen::hide_cursor() {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     m_state.display.cursor.visible = false;
 }
 
 void TextScreen::cursor_back() {
-    m_machine.spend(call_costs::text_control);
+    m_machine.spend(call_costs::text_control_clocks);
     clamp_pending_wrap();
     if (m_state.cursor_column > 1) {
         --m_state.cursor_column;
@@ -188,7 +189,7 @@ void TextScreen::restore_startup_display() {
     const bool changed = display.mode != m_startup.mode ||
                          display.text_columns != m_startup.columns ||
                          display.text_rows != m_startup.rows;
-    m_machine.spend(changed ? call_costs::mode_switch : call_costs::text_control);
+    m_machine.spend(changed ? call_costs::mode_switch_clocks : call_costs::text_control_clocks);
     if (changed) {
         // Setting the mode again clears the screen and homes the text position.
         display.mode = m_startup.mode;
@@ -211,27 +212,27 @@ void TextScreen::act_on_control(std::uint8_t code) {
     int& row = m_state.cursor_row;
     int& column = m_state.cursor_column;
     const bool on_last_row = row == rows();
-    switch (code) {
-        case 7:
+    switch (static_cast<ControlCode>(code)) {
+        case ControlCode::bell:
             m_machine.platform().bell(m_machine.now());
             break;
-        case 9:
+        case ControlCode::tab:
             write_tab();
             break;
-        case 10:
-        case 13:
+        case ControlCode::line_feed:
+        case ControlCode::carriage_return:
             line_feed();
             break;
-        case 11:
+        case ControlCode::home:
             row = kViewportTop;
             column = 1;
             break;
-        case 12:
+        case ControlCode::clear:
             blank_rows(kViewportTop, viewport_bottom());
             row = kViewportTop;
             column = 1;
             break;
-        case 28:
+        case ControlCode::cursor_right:
             clamp_pending_wrap();
             if (column < columns()) {
                 ++column;
@@ -240,7 +241,7 @@ void TextScreen::act_on_control(std::uint8_t code) {
                 column = 1;
             }
             break;
-        case 29:
+        case ControlCode::cursor_left:
             clamp_pending_wrap();
             if (column > 1) {
                 --column;
@@ -249,13 +250,13 @@ void TextScreen::act_on_control(std::uint8_t code) {
                 column = columns();
             }
             break;
-        case 30:
+        case ControlCode::cursor_up:
             clamp_pending_wrap();
             if (!on_last_row && row > kViewportTop) {
                 --row;
             }
             break;
-        case 31:
+        case ControlCode::cursor_down:
             clamp_pending_wrap();
             if (!on_last_row && row < viewport_bottom()) {
                 ++row;
@@ -274,7 +275,7 @@ void TextScreen::write_tab() {
 }
 
 void TextScreen::write_printable(std::uint8_t code) {
-    m_machine.spend(call_costs::character);
+    m_machine.spend(call_costs::character_clocks);
     if (m_state.cursor_column > columns()) {
         line_feed();
     }

@@ -61,16 +61,16 @@ void ToneQueue::clear() {
 
 ToneOutput::ToneOutput(Machine& machine) : m_machine(machine) {}
 
-void ToneOutput::play_tone(std::int16_t frequency, float duration) {
-    m_machine.spend(call_costs::tone_call);
-    if (std::signbit(duration)) {
+void ToneOutput::play_tone(std::int16_t frequency_hz, float duration_clock_ticks) {
+    m_machine.spend(call_costs::tone_call_clocks);
+    if (std::signbit(duration_clock_ticks)) {
         throw RunTimeError{ErrorCode::illegal_function_call};
     }
-    if (counts_as_zero(duration)) {
+    if (counts_as_zero(duration_clock_ticks)) {
         silence();
         return;
     }
-    const double clock_ticks = static_cast<double>(duration);
+    const double clock_ticks = static_cast<double>(duration_clock_ticks);
     if (!(clock_ticks < kRoundingLimit)) {
         throw RunTimeError{ErrorCode::overflow};
     }
@@ -86,7 +86,7 @@ void ToneOutput::play_tone(std::int16_t frequency, float duration) {
     // Holds the caller until at most one note waits and the sounding one is in its last tick;
     // the bitwise or is how the counters are tested, and it is what sets the caller's pace.
     m_machine.wait_until([this] { return (m_queue.size() | m_remaining_ticks) < 2; });
-    const std::uint16_t divisor = divisor_of(frequency);
+    const std::uint16_t divisor = divisor_of(frequency_hz);
     const auto ticks = static_cast<std::uint16_t>(std::min(n + n / 2, kMaxTicks));
     m_machine.wait_until([this] { return !m_queue.full(); });
     m_queue.push({ticks, divisor});
@@ -97,7 +97,7 @@ void ToneOutput::play_tone(std::int16_t frequency, float duration) {
 }
 
 void ToneOutput::stop_tones() {
-    m_machine.spend(call_costs::tone_call);
+    m_machine.spend(call_costs::tone_call_clocks);
     silence();
 }
 

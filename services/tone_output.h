@@ -42,8 +42,8 @@ class ToneOutput {
     ToneOutput(const ToneOutput&) = delete;
     ToneOutput& operator=(const ToneOutput&) = delete;
 
-    // Queues a note of `frequency` Hz lasting `duration` clock ticks.
-    void play_tone(std::int16_t frequency, float duration);
+    // Queues a note of `frequency_hz` lasting `duration_clock_ticks`.
+    void play_tone(std::int16_t frequency_hz, float duration_clock_ticks);
     // Silences the loudspeaker at once and empties the queue.
     void stop_tones();
     // One step of the tick process; the machine runs it at every tone tick of a burst.

@@ -15,7 +15,7 @@ namespace quinzelot {
 
 struct HeadlessSettings {
     // Hundredths of a second since midnight at program start.
-    std::uint32_t start_time_of_day = 12u * 3600u * 100u;
+    std::uint32_t start_time_of_day_hundredths = 12u * 3600u * 100u;
     // Every loudspeaker event goes to each of these, in order.
     std::vector<SpeakerSink*> speaker_sinks;
     // Standard output of the program (the error report).
@@ -38,7 +38,9 @@ class HeadlessPlatform : public Platform {
     HeadlessPlatform(Script script, HeadlessSettings settings);
 
     void attach_display(const Display& display) override { m_display = &display; }
-    std::uint32_t start_time_of_day() const override { return m_settings.start_time_of_day; }
+    std::uint32_t start_time_of_day_hundredths() const override {
+        return m_settings.start_time_of_day_hundredths;
+    }
     void advance(MachineTime now) override;
     MachineTime wait(MachineTime now, MachineTime limit) override;
     std::optional<InputEvent> poll_input(MachineTime now) override;

@@ -18,8 +18,8 @@ int run_headless(const HeadlessOptions& options, const std::function<int(Platfor
         return 2;
     }
     HeadlessSettings settings;
-    settings.start_time_of_day = options.start_time_of_day.value_or(
-        loaded.script.start_time_of_day.value_or(settings.start_time_of_day));
+    settings.start_time_of_day_hundredths = options.start_time_of_day_hundredths.value_or(
+        loaded.script.start_time_of_day_hundredths.value_or(settings.start_time_of_day_hundredths));
     settings.console = &std::cout;
     settings.diagnostics = &std::cerr;
     settings.script_name = options.script_path;

@@ -18,7 +18,7 @@ struct HeadlessOptions {
     SpeakerModel speaker_model = SpeakerModel::small_speaker;
     // Hundredths of a second since midnight at program start; without it the script's `clock`
     // line, else 12:00:00.00.
-    std::optional<std::uint32_t> start_time_of_day;
+    std::optional<std::uint32_t> start_time_of_day_hundredths;
 };
 
 // Runs `program` on the headless platform driven by the script: the script is read and checked

@@ -57,7 +57,7 @@ std::string script_line_for(const InputEvent& event) {
 RecordingPlatform::RecordingPlatform(Platform& inner, std::ostream& out)
     : ForwardingPlatform(inner), m_out(out) {
     m_out << "# Recorded input: replay with quinzelot --headless FILE\n"
-          << "clock " << format_time_of_day(inner.start_time_of_day()) << "\n";
+          << "clock " << format_time_of_day(inner.start_time_of_day_hundredths()) << "\n";
 }
 
 void RecordingPlatform::finish() {

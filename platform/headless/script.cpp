@@ -305,7 +305,7 @@ std::optional<int> two_digits(std::string_view text, std::size_t at) {
 // `clock HH:MM:SS.cc`: the time of day at start, so a recording replays at the time of day it
 // was made. It comes once, before every other command; returns an error message or "".
 std::string read_clock(const std::vector<std::string_view>& words, Script& script) {
-    if (!script.lines.empty() || script.start_time_of_day) {
+    if (!script.lines.empty() || script.start_time_of_day_hundredths) {
         return "clock comes once, before every other command";
     }
     const std::optional<std::uint32_t> time =
@@ -313,7 +313,7 @@ std::string read_clock(const std::vector<std::string_view>& words, Script& scrip
     if (!time) {
         return "clock takes a time of day HH:MM:SS.cc from 00:00:00.00 to 23:59:59.99";
     }
-    script.start_time_of_day = time;
+    script.start_time_of_day_hundredths = time;
     return "";
 }
 

@@ -55,7 +55,7 @@ struct Script {
     std::vector<ScriptLine> lines;
     // From a `clock HH:MM:SS.cc` line before every other command: the time of day at start,
     // in hundredths of a second since midnight.
-    std::optional<std::uint32_t> start_time_of_day;
+    std::optional<std::uint32_t> start_time_of_day_hundredths;
 };
 
 // A script, or the one line that says what is wrong with it ("SCRIPT:LINE: problem").

@@ -11,7 +11,9 @@ class ForwardingPlatform : public Platform {
     explicit ForwardingPlatform(Platform& inner) : m_inner(inner) {}
 
     void attach_display(const Display& display) override { m_inner.attach_display(display); }
-    std::uint32_t start_time_of_day() const override { return m_inner.start_time_of_day(); }
+    std::uint32_t start_time_of_day_hundredths() const override {
+        return m_inner.start_time_of_day_hundredths();
+    }
     void advance(MachineTime now) override { m_inner.advance(now); }
     MachineTime wait(MachineTime now, MachineTime limit) override {
         return m_inner.wait(now, limit);

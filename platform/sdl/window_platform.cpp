@@ -42,7 +42,7 @@ WindowPlatform::WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTi
       m_frames(frames),
       m_composer(frame_interval),
       m_clock(MachineClock::Clock::now()),
-      m_start_time_of_day(local_time_of_day_hundredths()) {}
+      m_start_time_of_day_hundredths(local_time_of_day_hundredths()) {}
 
 void WindowPlatform::attach_display(const Display& display) {
     stop_if_requested();

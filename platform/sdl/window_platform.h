@@ -22,7 +22,9 @@ class WindowPlatform final : public Platform {
     WindowPlatform(InputQueue& input, SharedFrame& frames, MachineTime frame_interval);
 
     void attach_display(const Display& display) override;
-    std::uint32_t start_time_of_day() const override { return m_start_time_of_day; }
+    std::uint32_t start_time_of_day_hundredths() const override {
+        return m_start_time_of_day_hundredths;
+    }
     void advance(MachineTime now) override;
     MachineTime wait(MachineTime now, MachineTime limit) override;
     std::optional<InputEvent> poll_input(MachineTime now) override;
@@ -53,7 +55,7 @@ class WindowPlatform final : public Platform {
     SharedFrame& m_frames;
     FrameComposer m_composer;
     MachineClock m_clock;
-    std::uint32_t m_start_time_of_day;
+    std::uint32_t m_start_time_of_day_hundredths;
     const Display* m_display = nullptr;
     MachineTime m_now = 0;
     bool m_stopped = false;

@@ -27,7 +27,7 @@ class Platform {
     virtual void attach_display(const Display& /*display*/) {}
 
     // Time of day at program start, in hundredths of a second since midnight.
-    virtual std::uint32_t start_time_of_day() const { return 12u * 3600u * 100u; }
+    virtual std::uint32_t start_time_of_day_hundredths() const { return 12u * 3600u * 100u; }
 
     // Machine time has advanced to `now`. A window keeps machine time in step with the wall
     // clock here and presents frames; headless runs the script lines that are due.

@@ -163,7 +163,7 @@ TEST(HeadlessPlatform, SpeakerEventsGoToEverySinkAndConsoleBytesToTheConsole) {
     RecordingSink second;
     std::ostringstream console;
     HeadlessSettings settings;
-    settings.start_time_of_day = 4529678;
+    settings.start_time_of_day_hundredths = 4529678;
     settings.speaker_sinks = {&first, &second};
     settings.console = &console;
     HeadlessPlatform platform(Script{}, settings);
@@ -174,7 +174,7 @@ TEST(HeadlessPlatform, SpeakerEventsGoToEverySinkAndConsoleBytesToTheConsole) {
     EXPECT_EQ(first.log, "note 4096 2711 3;bell 5000;off 10240;");
     EXPECT_EQ(second.log, first.log);
     EXPECT_EQ(console.str(), std::string("a\0\x81", 3));
-    EXPECT_EQ(platform.start_time_of_day(), 4529678u);
+    EXPECT_EQ(platform.start_time_of_day_hundredths(), 4529678u);
     EXPECT_FALSE(platform.console_is_interactive());
 }
 

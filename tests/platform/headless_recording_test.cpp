@@ -51,7 +51,7 @@ TEST(Recording, EachEventsLineParsesBackToTheSameEvent) {
 TEST(Recording, ClockLineComesFirstAndOnce) {
     const ScriptOutcome good = parse_script("s", "# made at night\nclock 23:59:50.00\nwait 5\n");
     EXPECT_EQ(good.error, "");
-    EXPECT_EQ(good.script.start_time_of_day, 8639000u);
+    EXPECT_EQ(good.script.start_time_of_day_hundredths, 8639000u);
     EXPECT_EQ(parse_script("s", "wait 5\nclock 10:00:00.00\n").error,
               "s:2: clock comes once, before every other command");
     EXPECT_EQ(parse_script("s", "clock 24:00:00.00\n").error,

@@ -22,7 +22,7 @@ TEST(ScriptFuzzFinds, ABadLineGivesTheErrorAndNoScript) {
         const ScriptOutcome outcome = parse_script("s.txt", text);
         EXPECT_FALSE(outcome.error.empty()) << text;
         EXPECT_TRUE(outcome.script.lines.empty()) << text;
-        EXPECT_FALSE(outcome.script.start_time_of_day.has_value()) << text;
+        EXPECT_FALSE(outcome.script.start_time_of_day_hundredths.has_value()) << text;
     }
 }
 

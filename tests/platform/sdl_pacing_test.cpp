@@ -157,7 +157,7 @@ TEST_F(WindowPlatformTest, AStopThrowsHostStopOnceThenTheEndStepsRunUnpaced) {
 }
 
 TEST_F(WindowPlatformTest, TheTimeOfDayIsAPlausibleLocalTime) {
-    EXPECT_LT(platform.start_time_of_day(), 24u * 3600u * 100u);
+    EXPECT_LT(platform.start_time_of_day_hundredths(), 24u * 3600u * 100u);
     EXPECT_TRUE(platform.console_is_interactive());
 }
 

@@ -156,7 +156,7 @@ TEST(DrawCircle, RefusesSignedRadiiColoursBelowMinusOneAndHugeRadii) {
                   screen.shapes.draw_circle({100, 100}, 32767.0f, 15);
               }),
               std::nullopt);
-    EXPECT_EQ(screen.machine.now(), (std::size(cases) + 1) * call_costs::circle);
+    EXPECT_EQ(screen.machine.now(), (std::size(cases) + 1) * call_costs::circle_clocks);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(SecondsSinceMidnight, ReadingMovesOnlyOnClockTicksAndFallsBackAfterMidnight
     Machine machine(platform);
     Clock clock(machine, hundredths(23, 59, 59, 99));
     EXPECT_EQ(clock.seconds_since_midnight(), 86399.9921875f);
-    machine.spend(ticks(1) - machine.now() - call_costs::clock_reading - 1);
+    machine.spend(ticks(1) - machine.now() - call_costs::clock_reading_clocks - 1);
     EXPECT_EQ(clock.seconds_since_midnight(), 86399.9921875f);
     EXPECT_EQ(machine.now(), ticks(1) - 1);
     EXPECT_EQ(clock.seconds_since_midnight(), 0.04f);

@@ -71,7 +71,7 @@ TEST(FillArea, PaintsNothingFromABorderPixelOrOffTheScreen) {
         EXPECT_EQ(screen.state.graphics_cursor, off);
     }
     EXPECT_EQ(screen.state.display.pixels, before.pixels);
-    EXPECT_EQ(screen.machine.now(), 7 * call_costs::fill);
+    EXPECT_EQ(screen.machine.now(), 7 * call_costs::fill_clocks);
 }
 
 TEST(FillArea, FillsTheWholeEmptyScreen) {

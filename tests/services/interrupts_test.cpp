@@ -108,7 +108,7 @@ TEST_F(InterruptsTest, EveryCallCostsAPointerCall) {
     interrupts.call_interrupt(number, regs, regs);
     number = 300;
     interrupts.call_interrupt(number, regs, regs);
-    EXPECT_EQ(machine.now(), 2 * call_costs::pointer_call);
+    EXPECT_EQ(machine.now(), 2 * call_costs::pointer_call_clocks);
 }
 
 }  // namespace

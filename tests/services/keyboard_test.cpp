@@ -24,7 +24,7 @@ KeyString bytes(std::initializer_list<int> values) {
 TEST(Keyboard, PollWithNothingTypedReturnsEmptyAtOnce) {
     ScreenFixture f;
     EXPECT_EQ(f.keyboard.poll_key(), "");
-    EXPECT_EQ(f.machine.now(), call_costs::keyboard_poll);
+    EXPECT_EQ(f.machine.now(), call_costs::keyboard_poll_clocks);
 }
 
 TEST(Keyboard, PollKeyGivesTheKeyStringOfEachEntry) {

@@ -38,7 +38,7 @@ TEST_F(NumbersTest, FirstValuesAfterStartAndTheirCost) {
         EXPECT_EQ(value, static_cast<float>(states[i]) / 16777216.0f) << "call " << i + 1;
         EXPECT_FLOAT_EQ(value, results[i]) << "call " << i + 1;
     }
-    EXPECT_EQ(machine.now(), states.size() * call_costs::number_step);
+    EXPECT_EQ(machine.now(), states.size() * call_costs::number_step_clocks);
 }
 
 TEST_F(NumbersTest, FirstPlacementsOfTheFirstRound) {

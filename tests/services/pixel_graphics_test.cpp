@@ -52,12 +52,12 @@ TEST(SetPixel, UsesTheLowByteCappedAtFifteenAndIgnoresPointsOffTheScreen) {
 TEST(PixelGraphics, EachCallSpendsItsCostAndReadingLeavesTheCursor) {
     GraphicsTestScreen screen;
     screen.graphics.set_pixel({7, 8}, 2);
-    EXPECT_EQ(screen.machine.now(), call_costs::pixel);
+    EXPECT_EQ(screen.machine.now(), call_costs::pixel_clocks);
     EXPECT_EQ(screen.graphics.read_pixel(7, 8), 2);
-    EXPECT_EQ(screen.machine.now(), 2 * call_costs::pixel);
+    EXPECT_EQ(screen.machine.now(), 2 * call_costs::pixel_clocks);
     EXPECT_EQ(screen.state.graphics_cursor, (Point{7, 8}));
     screen.graphics.draw_line({0, 0}, {3, 3}, 1, -1, 0);
-    EXPECT_EQ(screen.machine.now(), 2 * call_costs::pixel + call_costs::line);
+    EXPECT_EQ(screen.machine.now(), 2 * call_costs::pixel_clocks + call_costs::line_clocks);
 }
 
 TEST(PixelGraphics, EveryDrawingServiceRefusesTheTextScreen) {

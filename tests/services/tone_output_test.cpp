@@ -182,7 +182,7 @@ TEST(ToneOutput, AZeroDurationSilencesTheToneAtOnceAndDropsTheQueue) {
         t.tones.play_tone(440, 1.0f);
         t.tones.play_tone(880, 1.0f);
         t.machine.spend(tick(5));
-        const MachineTime stop_at = t.machine.now() + call_costs::tone_call;
+        const MachineTime stop_at = t.machine.now() + call_costs::tone_call_clocks;
         t.tones.play_tone(440, c.duration);
         t.play_out();
         if (c.stops) {
@@ -221,7 +221,7 @@ TEST(ToneOutput, ABadFrequencyFailsAfterTheWaitAndABadDurationBeforeIt) {
     t.machine.spend(tick(2));
     const MachineTime before = t.machine.now();
     EXPECT_EQ(t.play(440, -1.0f), ErrorCode::illegal_function_call);
-    EXPECT_EQ(t.machine.now(), before + call_costs::tone_call);
+    EXPECT_EQ(t.machine.now(), before + call_costs::tone_call_clocks);
     EXPECT_EQ(t.play(36, 1.0f), ErrorCode::illegal_function_call);
     EXPECT_EQ(t.machine.now(), tick(33));  // the sounding note's last tick
     EXPECT_EQ(t.tones.waiting_notes(), 0);

@@ -23,15 +23,15 @@ namespace quinzelot::test_programs {
     PixelGraphics graphics(machine, screen);
     std::array<std::uint8_t, 16> gun{};
     graphics.set_pixel({2, 1}, 15);
-    graphics.draw_line({1, 2}, {3, 2}, 15, -1, 0);
+    graphics.draw_line({1, 2}, {3, 2}, 15, kSolidLine, kLineOnly);
     graphics.get_block({1, 1}, {3, 2}, gun, 0);
-    graphics.draw_line({1, 1}, {3, 2}, 0, -1, 2);
+    graphics.draw_line({1, 1}, {3, 2}, 0, kSolidLine, kBoxFilled);
     for (;;) {
-        machine.spend(call_costs::pointer_call);
-        machine.spend(call_costs::clock_reading);
+        machine.spend(call_costs::pointer_call_clocks);
+        machine.spend(call_costs::clock_reading_clocks);
         const Point at{static_cast<std::int16_t>(std::min<int>(machine.mouse().x, 316)), 198};
-        graphics.put_block(at, gun, 0, 4);
-        graphics.put_block(at, gun, 0, 4);
+        graphics.put_block(at, gun, 0, kBlockExclusiveOr);
+        graphics.put_block(at, gun, 0, kBlockExclusiveOr);
     }
 }
 
