@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <set>
 
 #include "platform/headless/script.h"
@@ -10,169 +11,269 @@
 namespace quinzelot {
 namespace {
 
-using Apply = std::string (*)(CommandLine&, std::string_view value);
+// Where an option has an effect, and the group --help lists it in.
+enum class Scope {
+    window,       // only in the window: refused with --headless
+    headless,     // only headless: refused without --headless
+    both,         // in the window and headless
+    information,  // prints something and exits
+};
 
-// One option of the command line. `value_name` is empty for an option without a value; `apply`
-// returns an error message, or an empty string.
+// What an option does with its value: nothing to say, or what is wrong with the value.
+using Problem = std::optional<std::string>;
+using Apply = Problem (*)(CommandLine&, std::string_view value);
+
+// One option of the command line; adding an option is adding a row to kOptions.
 struct OptionRule {
     std::string_view name;
-    std::string_view value_name;
+    std::string_view short_name;  // "-h", or empty
+    std::string_view value_name;  // empty for an option without a value
+    Scope scope;
+    // Another option without which this one has no effect, or empty.
+    std::string_view needs;
     std::string_view help;
-    bool headless_only;
     Apply apply;
 };
 
+// `value` as a whole number from `least` to `most`.
+std::optional<int> whole_number(std::string_view value, int least, int most) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < least ||
+        number > most) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 constexpr std::array kOptions{
-    OptionRule{"--headless", "SCRIPT", "run without a window, driven by the script SCRIPT", false,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--fullscreen", "", "", Scope::window, "", "play fullscreen (Alt+Enter switches)",
+               [](CommandLine& line, std::string_view) -> Problem {
+                   line.window.fullscreen = true;
+                   return std::nullopt;
+               }},
+    OptionRule{"--scale", "", "N", Scope::window, "",
+               "a window N times 320 x 240 (1 to 16; default: fit the desktop)",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   const std::optional<int> scale = whole_number(value, 1, 16);
+                   if (!scale) {
+                       return "expected a whole number 1 to 16";
+                   }
+                   line.window.scale = *scale;
+                   return std::nullopt;
+               }},
+    OptionRule{"--integer-scale", "", "", Scope::window, "",
+               "scale the picture by whole multiples only",
+               [](CommandLine& line, std::string_view) -> Problem {
+                   line.window.integer_scale = true;
+                   return std::nullopt;
+               }},
+    OptionRule{"--mute", "", "", Scope::window, "",
+               "start with the sound off (Scroll Lock switches)",
+               [](CommandLine& line, std::string_view) -> Problem {
+                   line.window.mute = true;
+                   return std::nullopt;
+               }},
+    OptionRule{"--headless", "", "SCRIPT", Scope::headless, "",
+               "run without a window, driven by the script SCRIPT",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    line.mode = RunMode::headless;
                    line.headless.script_path = std::string(value);
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--trace", "FILE", "write every loudspeaker event to FILE", true,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--trace", "", "FILE", Scope::headless, "", "write every loudspeaker event to FILE",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    line.headless.trace_path = std::string(value);
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--wav", "FILE", "write what the loudspeaker plays to FILE as WAV", true,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--wav", "", "FILE", Scope::headless, "",
+               "write what the loudspeaker plays to FILE as WAV",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    line.headless.wav_path = std::string(value);
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--speaker", "raw|small",
-               "the WAV's loudspeaker: a small PC speaker (default) or the bare square wave", true,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--speaker", "", "raw|small", Scope::headless, "--wav",
+               "how the WAV sounds: a small PC speaker (default) or the bare square wave",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    if (value == "raw") {
                        line.headless.speaker_model = SpeakerModel::raw;
                    } else if (value == "small") {
                        line.headless.speaker_model = SpeakerModel::small_speaker;
                    } else {
-                       return "--speaker " + std::string(value) + ": expected raw or small";
+                       return "expected raw or small";
                    }
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--mute", "", "play in the window without sound", false,
-               [](CommandLine& line, std::string_view) {
-                   line.window.mute = true;
-                   return std::string();
-               }},
-    OptionRule{"--fullscreen", "", "play fullscreen (Alt+Enter switches)", false,
-               [](CommandLine& line, std::string_view) {
-                   line.window.fullscreen = true;
-                   return std::string();
-               }},
-    OptionRule{"--scale", "N", "a window N times 320 x 240 (1 to 16; default: fit the desktop)",
-               false,
-               [](CommandLine& line, std::string_view value) {
-                   int scale = 0;
-                   const auto [end, error] =
-                       std::from_chars(value.data(), value.data() + value.size(), scale);
-                   if (error != std::errc() || end != value.data() + value.size() || scale < 1 ||
-                       scale > 16) {
-                       return "--scale " + std::string(value) + ": expected a whole number 1 to 16";
-                   }
-                   line.window.scale = scale;
-                   return std::string();
-               }},
-    OptionRule{"--integer-scale", "", "scale the picture by whole multiples only", false,
-               [](CommandLine& line, std::string_view) {
-                   line.window.integer_scale = true;
-                   return std::string();
-               }},
-    OptionRule{"--clock", "HH:MM:SS.cc", "time of day at start (default 12:00:00.00)", true,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--clock", "", "HH:MM:SS.cc", Scope::headless, "",
+               "time of day at start (default 12:00:00.00)",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    const std::optional<std::uint32_t> time = parse_time_of_day(value);
                    if (!time) {
-                       return "--clock " + std::string(value) +
-                              ": expected a time of day HH:MM:SS.cc from 00:00:00.00 to "
-                              "23:59:59.99";
+                       return "expected a time of day HH:MM:SS.cc from 00:00:00.00 to 23:59:59.99";
                    }
                    line.headless.start_time_of_day_hundredths = *time;
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--record", "FILE", "write the input as a script that --headless replays exactly",
-               false,
-               [](CommandLine& line, std::string_view value) {
+    OptionRule{"--record", "", "FILE", Scope::both, "",
+               "write the input as a script that --headless replays exactly",
+               [](CommandLine& line, std::string_view value) -> Problem {
                    line.record_path = std::string(value);
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--help", "", "print this help and exit", false,
-               [](CommandLine& line, std::string_view) {
+    OptionRule{"--help", "-h", "", Scope::information, "", "print this help and exit",
+               [](CommandLine& line, std::string_view) -> Problem {
                    line.mode = RunMode::help;
-                   return std::string();
+                   return std::nullopt;
                }},
-    OptionRule{"--version", "", "print the version and exit", false,
-               [](CommandLine& line, std::string_view) {
+    OptionRule{"--version", "", "", Scope::information, "", "print the version and exit",
+               [](CommandLine& line, std::string_view) -> Problem {
                    if (line.mode != RunMode::help) {
                        line.mode = RunMode::version;
                    }
-                   return std::string();
+                   return std::nullopt;
                }},
 };
 
 const OptionRule* find_option(std::string_view name) {
-    const auto found = std::find_if(kOptions.begin(), kOptions.end(),
-                                    [&](const OptionRule& rule) { return rule.name == name; });
+    const auto found = std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionRule& rule) {
+        return rule.name == name || (!rule.short_name.empty() && rule.short_name == name);
+    });
     return found == kOptions.end() ? nullptr : &*found;
+}
+
+// "--name VALUE_NAME", as --help and the diagnostics write an option.
+std::string with_value_name(const OptionRule& rule) {
+    std::string text(rule.name);
+    if (!rule.value_name.empty()) {
+        text += " " + std::string(rule.value_name);
+    }
+    return text;
+}
+
+Diagnostic problem(std::string text) {
+    return Diagnostic{.where = "", .problem = std::move(text)};
+}
+
+// An option of the command line as given: its rule, and its value from `--name=VALUE` or from
+// the next argument.
+struct GivenOption {
+    const OptionRule* rule = nullptr;
+    std::string_view value;
+};
+
+// Reads the option at `arguments[i]`, moving `i` past its value.
+Checked<GivenOption> read_option(std::span<const std::string_view> arguments, std::size_t& i) {
+    const std::string_view argument = arguments[i];
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
+    const std::string_view name = argument.substr(0, equals);
+    const OptionRule* rule = find_option(name);
+    if (rule == nullptr) {
+        return problem(argument.starts_with("-")
+                           ? "unknown option " + std::string(name) + " (see --help)"
+                           : "unexpected argument " + std::string(argument) + " (see --help)");
+    }
+    if (rule->value_name.empty()) {
+        if (equals != argument.npos) {
+            return problem(std::string(rule->name) + " takes no value");
+        }
+        return GivenOption{.rule = rule, .value = {}};
+    }
+    if (equals != argument.npos) {
+        return GivenOption{.rule = rule, .value = argument.substr(equals + 1)};
+    }
+    if (i + 1 == arguments.size()) {
+        return problem(std::string(rule->name) + " needs a value " + std::string(rule->value_name));
+    }
+    return GivenOption{.rule = rule, .value = arguments[++i]};
+}
+
+// The first option given that has no effect in the mode chosen, as a diagnostic.
+std::optional<Diagnostic> option_without_effect(const std::set<std::string_view>& given,
+                                                RunMode mode) {
+    for (const OptionRule& rule : kOptions) {
+        if (!given.contains(rule.name)) {
+            continue;
+        }
+        if (rule.scope == Scope::window && mode == RunMode::headless) {
+            return problem(std::string(rule.name) + " has no effect with --headless");
+        }
+        if (rule.scope == Scope::headless && mode != RunMode::headless) {
+            return problem(std::string(rule.name) + " needs " +
+                           with_value_name(*find_option("--headless")));
+        }
+        if (!rule.needs.empty() && !given.contains(rule.needs)) {
+            return problem(std::string(rule.name) + " needs " +
+                           with_value_name(*find_option(rule.needs)));
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments) {
-    ParsedCommandLine parsed;
+Checked<CommandLine> parse_command_line(std::span<const std::string_view> arguments) {
+    CommandLine command_line;
     std::set<std::string_view> given;
-    const OptionRule* headless_only = nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const OptionRule* rule = find_option(argument);
-        if (rule == nullptr) {
-            parsed.error = argument.starts_with("-")
-                               ? "unknown option " + std::string(argument) + " (see --help)"
-                               : "unexpected argument " + std::string(argument) + " (see --help)";
-            return parsed;
+        const Checked<GivenOption> option = read_option(arguments, i);
+        if (!option.ok()) {
+            return option.diagnostic();
         }
-        if (!given.insert(rule->name).second) {
-            parsed.error = std::string(rule->name) + " is given twice";
-            return parsed;
+        const OptionRule& rule = *option.value().rule;
+        if (!given.insert(rule.name).second) {
+            return problem(std::string(rule.name) + " is given twice");
         }
-        std::string_view value;
-        if (!rule->value_name.empty()) {
-            if (i + 1 == arguments.size()) {
-                parsed.error =
-                    std::string(rule->name) + " needs a value " + std::string(rule->value_name);
-                return parsed;
-            }
-            value = arguments[++i];
-        }
-        if (std::string error = rule->apply(parsed.command_line, value); !error.empty()) {
-            parsed.error = std::move(error);
-            return parsed;
-        }
-        if (rule->headless_only && headless_only == nullptr) {
-            headless_only = rule;
+        if (const Problem wrong = rule.apply(command_line, option.value().value)) {
+            const std::string_view value = option.value().value;
+            return Diagnostic{
+                .where = std::string(rule.name) + (value.empty() ? "" : " " + std::string(value)),
+                .problem = *wrong};
         }
     }
-    const RunMode mode = parsed.command_line.mode;
-    if (headless_only != nullptr && mode != RunMode::headless && mode != RunMode::help &&
-        mode != RunMode::version) {
-        parsed.error = std::string(headless_only->name) + " needs --headless SCRIPT";
+    if (command_line.mode == RunMode::help || command_line.mode == RunMode::version) {
+        return command_line;
     }
-    return parsed;
+    if (std::optional<Diagnostic> without_effect =
+            option_without_effect(given, command_line.mode)) {
+        return *without_effect;
+    }
+    return command_line;
 }
 
 std::string usage_text() {
+    struct Group {
+        Scope scope;
+        std::string_view title;
+    };
+    constexpr Group kGroups[] = {
+        {Scope::window, "Playing in the window (the default):"},
+        {Scope::headless, "Running a script without a window:"},
+        {Scope::both, "In the window and headless:"},
+        {Scope::information, "Information:"},
+    };
     std::string text =
         "Usage: quinzelot [OPTION]...\n"
-        "Without options the game opens in a window.\n\n"
-        "  quinzelot --headless SCRIPT [--trace FILE] [--wav FILE] [--speaker raw|small]\n"
-        "            [--clock HH:MM:SS.cc]\n\n";
-    for (const OptionRule& rule : kOptions) {
-        std::string left = "  " + std::string(rule.name);
-        if (!rule.value_name.empty()) {
-            left += " " + std::string(rule.value_name);
+        "       quinzelot --headless SCRIPT [OPTION]...\n"
+        "Without --headless the game opens in a window. An option's value follows it as the next\n"
+        "argument or after '=' (--scale 3, --scale=3).\n";
+    for (const Group& group : kGroups) {
+        text += "\n" + std::string(group.title) + "\n";
+        for (const OptionRule& rule : kOptions) {
+            if (rule.scope != group.scope) {
+                continue;
+            }
+            std::string left = "  ";
+            if (!rule.short_name.empty()) {
+                left += std::string(rule.short_name) + ", ";
+            }
+            left += with_value_name(rule);
+            left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
+            text += left + std::string(rule.help);
+            if (!rule.needs.empty()) {
+                text += " (with " + std::string(rule.needs) + ")";
+            }
+            text += "\n";
         }
-        left.resize(std::max<std::size_t>(left.size() + 2, 26), ' ');
-        text += left + std::string(rule.help) + "\n";
     }
     return text;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/headless/headless_run.h"
+#include "platform/host/diagnostic.h"
 #include "platform/sdl/window.h"
 
 namespace quinzelot {
@@ -22,17 +22,14 @@ struct CommandLine {
     std::optional<std::string> record_path;
 };
 
-// The command line, or the one line that says what is wrong with it.
-struct ParsedCommandLine {
-    CommandLine command_line;
-    std::string error;  // empty on success
-};
+// Reads the arguments after the program name: `--option VALUE` or `--option=VALUE`, and `-h`.
+// Every option is checked: an unknown one, one given twice, a missing, extra or bad value, and
+// an option that does nothing in the mode chosen (a window's option with --headless, a headless
+// one without it, --speaker without --wav) are each one diagnostic. With --help or --version the
+// options are read but not matched against a mode.
+Checked<CommandLine> parse_command_line(std::span<const std::string_view> arguments);
 
-// Reads the arguments after the program name. Every option is checked: an unknown one, one
-// given twice, a missing or bad value, and headless options without --headless are errors.
-ParsedCommandLine parse_command_line(std::span<const std::string_view> arguments);
-
-// The text of --help.
+// The text of --help: the options grouped by the mode they work in.
 std::string usage_text();
 
 }  // namespace quinzelot

@@ -60,12 +60,12 @@ int run_window(const CommandLine& command_line, const Program& chosen) {
 
 // Runs what the command line asks for; returns the exit status.
 int run(const std::vector<std::string_view>& arguments) {
-    const ParsedCommandLine parsed = parse_command_line(arguments);
-    if (!parsed.error.empty()) {
-        std::cerr << "quinzelot: " << parsed.error << "\n";
+    const Checked<CommandLine> parsed = parse_command_line(arguments);
+    if (!parsed.ok()) {
+        std::cerr << "quinzelot: " << describe(parsed.diagnostic()) << "\n";
         return 2;
     }
-    const CommandLine& command_line = parsed.command_line;
+    const CommandLine& command_line = parsed.value();
     switch (command_line.mode) {
         case RunMode::help:
             std::cout << usage_text();
