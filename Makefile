@@ -4,6 +4,9 @@
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
 #            make fuzz-smoke runs each over the same inputs every time (their number in
 #            fuzz/smoke-runs, from the fixed FUZZ_SMOKE_SEED), for CI.
+# make web: install what is missing, build the browser page build-web/quinzelot.html with emcc.
+# make test-web: build-web's headless runner under Node gives every scenario's files byte for
+#            byte as the native build does; the page passes its tests in headless Chromium.
 # make soak: the whole game for SOAK_ROUNDS rounds of random input under AddressSanitizer and
 #            UndefinedBehaviorSanitizer (make test runs a short soak of 100 rounds in both builds).
 BUILD ?= build
@@ -13,14 +16,19 @@ FUZZ_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
 SOAK_ROUNDS ?= 1000
 SOAK_SEED ?= 1
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
             libpng-dev zlib1g-dev pkg-config clang-format libclang-rt-14-dev
+# The browser build: Debian's emcc (node-acorn for its optimising link), dpkg-dev to unpack
+# Debian's zlib and libpng sources for it; chromium for the page's tests.
+WEB_PACKAGES := cmake ninja-build emscripten node-acorn dpkg-dev
+WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all print-packages deps build play test unit-test sanitize-test check-format format bench clean
-.PHONY: fuzz-build fuzz fuzz-smoke soak
+.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web
 
 all: build
 
@@ -74,5 +82,20 @@ soak: deps
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target quinzelot_soak
 	$(SANITIZER_ENV) ./$(SANITIZE_BUILD)/quinzelot_soak --rounds $(SOAK_ROUNDS) --seed $(SOAK_SEED)
 
+web-deps:
+	@tools/install-deps.sh $(WEB_PACKAGES)
+	@tools/debian-png-sources.sh $(WEB_BUILD)/debian-sources
+
+# emcc's optimising link runs acorn under Node, found through NODE_PATH.
+web: export NODE_PATH := /usr/share/nodejs
+web: web-deps
+	@emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_WEB_SOURCES=$(CURDIR)/$(WEB_BUILD)/debian-sources >/dev/null
+	@cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+test-web: web build
+	@tools/install-deps.sh $(WEB_TEST_PACKAGES)
+	tests/web/headless_matches_native.sh $(BUILD)/quinzelot $(WEB_BUILD)/cmake/quinzelot.js tests/scenarios
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

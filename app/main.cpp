@@ -49,7 +49,8 @@ void report_unwritable_recording(const std::string& path) {
               << "\n";
 }
 
-int run_window(const CommandLine& command_line, const Program& chosen) {
+int run_window([[maybe_unused]] const CommandLine& command_line,
+               [[maybe_unused]] const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
     return run_in_window(command_line.window, chosen);
 #else

@@ -1,8 +1,8 @@
 #include "services/tone_output.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "services/call_costs.h"
 #include "services/run_time_error.h"
@@ -27,7 +27,9 @@ double round_half_even(double value) {
 // A single whose upper 16 bits are all clear is +0.0 or a denormal below 2^-133: the call
 // looks only at that half of the value to decide that it means "stop".
 bool counts_as_zero(float duration) {
-    return (std::bit_cast<std::uint32_t>(duration) >> 16) == 0;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &duration, sizeof bits);
+    return (bits >> 16) == 0;
 }
 
 std::uint16_t divisor_of(std::int16_t frequency) {
