@@ -46,14 +46,15 @@ void Interrupts::call_interrupt(std::int16_t& number, const RegisterBlock& in_re
     out_regs = regs;
 }
 
-void Interrupts::serve_pointer(RegisterBlock& regs) const {
+void Interrupts::serve_pointer(RegisterBlock& regs) {
     switch (static_cast<std::uint16_t>(regs.ax)) {
         case kPointerReset:
+            m_machine.reset_mouse();
             regs.ax = kPointerInstalled;
             regs.bx = kPointerButtonCount;
             break;
         case kPointerButtonsAndPosition: {
-            const MouseState& mouse = m_machine.mouse();
+            const MouseState mouse = m_machine.read_mouse();
             regs.bx = as_register(mouse.buttons);
             regs.cx = mouse.x;
             regs.dx = mouse.y;

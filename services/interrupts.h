@@ -32,9 +32,9 @@ class Interrupts {
                         RegisterBlock& out_regs);
 
   private:
-    // Interrupt 33h: function 0 reports a two-button driver, function 3 the pointer state;
-    // any other function leaves the registers as they came.
-    void serve_pointer(RegisterBlock& regs) const;
+    // Interrupt 33h: function 0 resets the driver and reports two buttons, function 3 reports
+    // the pointer state; any other function leaves the registers as they came.
+    void serve_pointer(RegisterBlock& regs);
 
     Machine& m_machine;
 };

@@ -69,11 +69,16 @@ void Machine::run_timer_events_until(MachineTime target) {
 }
 
 void Machine::take_input() {
-    // Pointer changes are coalesced; key events are taken one per step so that a burst of typed
-    // keys reaches a reader one by one, as from a typist, and each is stamped with its own time.
+    // Key events are taken one per step so that a burst of typed keys reaches a reader one by
+    // one, as from a typist, each stamped with its own time; so are changes of the buttons.
+    if (m_pointer.take_held(m_now)) {
+        return;
+    }
     while (std::optional<InputEvent> event = m_platform.poll_input(m_now)) {
         if (const MouseState* mouse = std::get_if<MouseState>(&*event)) {
-            m_mouse = *mouse;
+            if (m_pointer.take(*mouse, m_now)) {
+                return;
+            }
             continue;
         }
         const KeyEvent& key = std::get<KeyEvent>(*event);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/seam/platform.h"
+#include "services/pointer_input.h"
 
 namespace quinzelot {
 
@@ -24,7 +25,8 @@ class Machine {
     MachineTime now() const { return m_now; }
 
     // Spends `clocks` of machine time, running every event due on the way, then takes the input
-    // that has arrived: all pointer changes, and at most one key event.
+    // that has arrived: the pointer's moves, and then at most one change of its buttons or one
+    // key event (see PointerInput for the buttons).
     void spend(MachineTime clocks);
 
     // Lets machine time pass until `done()` holds, from event to event, never spinning.
@@ -48,8 +50,12 @@ class Machine {
     void stop_tone_ticks();
     bool tone_ticks_running() const { return m_tone_tick != nullptr; }
 
-    // The pointing device as it was last reported by the platform.
-    const MouseState& mouse() const { return m_mouse; }
+    // The pointing device as the pointer service reports it now.
+    const MouseState& mouse() const { return m_pointer.reported(); }
+    // The pointer service's report of buttons and position: the buttons count as read.
+    MouseState read_mouse() { return m_pointer.read(m_now); }
+    // The pointer driver's reset: it starts over from the device's newest state.
+    void reset_mouse() { m_pointer.reset(m_now); }
 
   private:
     void advance_to(MachineTime target);
@@ -64,7 +70,7 @@ class Machine {
     TickListener m_tone_tick;
     std::vector<KeyListener> m_key_listeners;
     std::vector<TickListener> m_clock_tick_listeners;
-    MouseState m_mouse;
+    PointerInput m_pointer;
 };
 
 }  // namespace quinzelot

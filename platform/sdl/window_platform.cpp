@@ -102,19 +102,7 @@ std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
     if (m_stopped) {
         return std::nullopt;
     }
-    // The machine takes every pointer state that has come at each step and keeps the last; after
-    // a change of the buttons the rest waits for the next step, so that the game sees the press
-    // of a click even when its release came right behind it.
-    if (m_button_change_taken) {
-        m_button_change_taken = false;
-        return std::nullopt;
-    }
-    std::optional<InputEvent> event = m_input.pop();
-    if (const MouseState* mouse = event ? std::get_if<MouseState>(&*event) : nullptr) {
-        m_button_change_taken = mouse->buttons != m_buttons_handed_out;
-        m_buttons_handed_out = mouse->buttons;
-    }
-    return event;
+    return m_input.pop();
 }
 
 void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {

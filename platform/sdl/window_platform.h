@@ -68,10 +68,6 @@ class WindowPlatform final : public Platform {
     MachineTime m_active_until = 0;
     std::uint32_t m_pixel_writes_seen = 0;
     bool m_sounding = false;
-    // The buttons of the last pointer state handed to the machine, and whether this step took a
-    // change of them.
-    std::uint16_t m_buttons_handed_out = 0;
-    bool m_button_change_taken = false;
 };
 
 }  // namespace quinzelot

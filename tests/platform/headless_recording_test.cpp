@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/headless/recording_platform.h"
 #include "platform/headless/script.h"
 #include "platform/host/pc_keyboard.h"
@@ -59,34 +61,67 @@ TEST(Recording, ClockLineComesFirstAndOnce) {
     EXPECT_EQ(format_time_of_day(8639999), "23:59:59.99");
 }
 
+// The shots a trace holds: each begins with its one-tick note for row 198, 644 Hz.
+int shots_in(const std::string& trace) {
+    int shots = 0;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        shots += line.starts_with("tone ") && line.ends_with(" 1852 1") ? 1 : 0;
+    }
+    return shots;
+}
+
 // A session of play recorded and replayed gives the same picture and the same sounds: the
-// targets, the shots and their hits all depend on when each input arrived.
+// targets, the shots and their hits all depend on when each input arrived. Clicks whose press
+// and release come at one instant are held for the game's reads; the recording gives each
+// change at the time the machine took it.
 TEST(Recording, AReplayedRecordingGivesTheSameScreensAndSounds) {
-    TempDir directory;
-    const std::string session =
-        "wait 100\ntype 2\nkey Enter\nwait 300\nmouse 30 40 3\nwait 100\nmouse 30 40 1\n"
-        "wait 40\nmouse 120 40 0\nwait 500\nmouse 160 40 1\nwait 2000\nmouse 200 40 0\n"
-        "wait 20000\nkey Space\nwait 100\nkey x\nwait 100\nkey j\nwait 1500\n";
-    write_file(directory.path() / "session", session + "screenshot first.png\n");
-    const auto first = run_program(QUINZELOT_PROGRAM,
-                                   {"--headless", "session", "--record", "recording", "--clock",
-                                    "21:30:00.50", "--trace", "first.trace"},
-                                   directory.path());
-    ASSERT_EQ(first.exit_status, 0) << first.err;
+    struct Session {
+        std::string name;
+        std::string input;
+        int shots;
+    };
+    const std::string same_instant_click = "mouse 80 199 1\nmouse 80 199 0\n";
+    const Session sessions[] = {
+        {"clicks held down",
+         "wait 100\ntype 2\nkey Enter\nwait 300\nmouse 30 40 3\nwait 100\nmouse 30 40 1\n"
+         "wait 40\nmouse 120 40 0\nwait 500\nmouse 160 40 1\nwait 2000\nmouse 200 40 0\n"
+         "wait 20000\nkey Space\nwait 100\nkey x\nwait 100\nkey j\nwait 1500\n",
+         0},
+        {"clicks at one instant",
+         "wait 100\ntype 4\nkey Enter\nwait 300\n" + same_instant_click + "wait 1500\n" +
+             same_instant_click + "wait 400\n" + same_instant_click + same_instant_click +
+             "wait 150\n" + same_instant_click + "wait 3000\n",
+         4},
+    };
+    for (const Session& session : sessions) {
+        SCOPED_TRACE(session.name);
+        TempDir directory;
+        write_file(directory.path() / "session", session.input + "screenshot first.png\n");
+        const auto first = run_program(QUINZELOT_PROGRAM,
+                                       {"--headless", "session", "--record", "recording", "--clock",
+                                        "21:30:00.50", "--trace", "first.trace"},
+                                       directory.path());
+        ASSERT_EQ(first.exit_status, 0) << first.err;
 
-    const std::string recording = read_file(directory.path() / "recording");
-    EXPECT_NE(recording.find("clock 21:30:00.50\n"), std::string::npos);
-    write_file(directory.path() / "replay", recording + "screenshot second.png\n");
-    const auto second = run_program(
-        QUINZELOT_PROGRAM, {"--headless", "replay", "--trace", "second.trace"}, directory.path());
-    ASSERT_EQ(second.exit_status, 0) << second.err;
+        const std::string recording = read_file(directory.path() / "recording");
+        EXPECT_NE(recording.find("clock 21:30:00.50\n"), std::string::npos);
+        write_file(directory.path() / "replay", recording + "screenshot second.png\n");
+        const auto second =
+            run_program(QUINZELOT_PROGRAM, {"--headless", "replay", "--trace", "second.trace"},
+                        directory.path());
+        ASSERT_EQ(second.exit_status, 0) << second.err;
 
-    const std::string first_trace = read_file(directory.path() / "first.trace");
-    EXPECT_GT(first_trace.size(), 1000u);  // targets were placed and shots fired
-    EXPECT_EQ(read_file(directory.path() / "second.trace"), first_trace);
-    const std::string first_picture = read_file(directory.path() / "first.png");
-    ASSERT_FALSE(first_picture.empty());
-    EXPECT_EQ(read_file(directory.path() / "second.png"), first_picture);
+        const std::string first_trace = read_file(directory.path() / "first.trace");
+        EXPECT_GT(first_trace.size(), 1000u);  // targets were placed and shots fired
+        if (session.shots > 0) {
+            EXPECT_EQ(shots_in(first_trace), session.shots);
+        }
+        EXPECT_EQ(read_file(directory.path() / "second.trace"), first_trace);
+        const std::string first_picture = read_file(directory.path() / "first.png");
+        ASSERT_FALSE(first_picture.empty());
+        EXPECT_EQ(read_file(directory.path() / "second.png"), first_picture);
+    }
 }
 
 // A folder that is missing is found before the program starts; a full disk only once the

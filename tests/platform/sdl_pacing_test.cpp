@@ -81,24 +81,20 @@ TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
 }
 
 // What the machine takes at one step: every event until the platform has no more for now.
-std::vector<InputEvent> one_step(WindowPlatform& platform) {
-    std::vector<InputEvent> taken;
-    while (std::optional<InputEvent> event = platform.poll_input(0)) {
-        taken.push_back(*event);
-    }
-    return taken;
-}
-
-TEST_F(WindowPlatformTest, AClickThatCameAllAtOnceReachesTheGameAsAPressAndThenARelease) {
+// The machine decides what a step takes (a change of the buttons ends it); the window hands on
+// every pointer state it was given, in order, none coalesced away.
+TEST_F(WindowPlatformTest, EveryPointerStateOfAClickIsHandedOnInOrder) {
     const MouseState moved{10, 20, 0};
     const MouseState pressed{11, 20, 1};
     const MouseState released{11, 20, 0};
     input.push_mouse(moved);
     input.push_mouse(pressed);
     input.push_mouse(released);
-    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{moved, pressed}));
-    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{released}));
-    EXPECT_EQ(one_step(platform), (std::vector<InputEvent>{}));
+    std::vector<InputEvent> taken;
+    while (std::optional<InputEvent> event = platform.poll_input(0)) {
+        taken.push_back(*event);
+    }
+    EXPECT_EQ(taken, (std::vector<InputEvent>{moved, pressed, released}));
 }
 
 TEST_F(WindowPlatformTest, AWaitEndsWhenInputArrivesAndReturnsTheTimeOfArrival) {
