@@ -1,6 +1,6 @@
-# make play: install what is missing, build, open the game.
-# make test: install what is missing, build, check formatting, pass every test (also under
-#            AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
+# make play: install what the game needs, build the program alone, open the game.
+# make test: install what testing needs too, build everything, check formatting, pass every
+#            test (also under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
 #            make fuzz-smoke runs each over the same inputs every time (their number in
 #            fuzz/smoke-runs, from the fixed FUZZ_SMOKE_SEED), for CI.
@@ -18,8 +18,11 @@ SOAK_ROUNDS ?= 1000
 SOAK_SEED ?= 1
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
-PACKAGES := cmake ninja-build g++ clang libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            libpng-dev zlib1g-dev pkg-config clang-format libclang-rt-14-dev
+# What building and playing the game needs, and what testing adds (print-packages lists both:
+# .ci/run installs through it).
+PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config
+TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev
+PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 # The browser build: Debian's emcc (node-acorn for its optimising link), dpkg-dev to unpack
 # Debian's zlib and libpng sources for it; chromium for the page's tests.
 WEB_PACKAGES := cmake ninja-build emscripten node-acorn dpkg-dev
@@ -27,7 +30,8 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all print-packages deps build play test unit-test sanitize-test check-format format bench clean
+.PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
+.PHONY: check-format format bench clean
 .PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web
 
 all: build
@@ -38,12 +42,22 @@ print-packages:
 deps:
 	@tools/install-deps.sh $(PACKAGES)
 
+play-deps:
+	@tools/install-deps.sh $(PLAY_PACKAGES)
+
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	./$(BUILD)/quinzelot
+# The program alone: no tests, so none of what only testing needs.
+play-build: play-deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quinzelot
+
+# Status 1 is the program's own "cannot open a window" (or another outside problem), which it has
+# said in one line: make adds no error line of its own after it. A crash still fails make.
+play: play-build
+	@./$(BUILD)/quinzelot; status=$$?; [ $$status -le 1 ]
 
 test: check-format unit-test sanitize-test
 
