@@ -50,7 +50,8 @@ TEST_F(UserFolder, TheEnvironmentThenUserDirsThenTheFallbackThenTheCurrentFolder
         std::filesystem::path expected;
     };
     const Case cases[] = {
-        {"the environment first", {{"HOME", home}, {"XDG_PICTURES_DIR", home + "/Shots"}},
+        {"the environment first",
+         {{"HOME", home}, {"XDG_PICTURES_DIR", home + "/Shots"}},
          this->home() / "Shots"},
         {"$HOME in the environment's value",
          {{"HOME", home}, {"XDG_PICTURES_DIR", "$HOME/Shots"}},
@@ -71,8 +72,7 @@ TEST_F(UserFolder, TheEnvironmentThenUserDirsThenTheFallbackThenTheCurrentFolder
         {"no home: the current folder", {}, "."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(user_folder("XDG_PICTURES_DIR", "Pictures", lookup_in(c.environment)),
-                  c.expected)
+        EXPECT_EQ(user_folder("XDG_PICTURES_DIR", "Pictures", lookup_in(c.environment)), c.expected)
             << c.what;
     }
 }
