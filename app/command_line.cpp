@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 
 #include "platform/headless/script.h"
@@ -69,9 +70,19 @@ constexpr std::array kOptions{
                    return std::nullopt;
                }},
     OptionRule{"--mute", "", "", Scope::window, "",
-               "start with the sound off (Scroll Lock switches)",
+               "start with the sound off (Ctrl+F7 or Scroll Lock switches)",
                [](CommandLine& line, std::string_view) -> Problem {
                    line.window.mute = true;
+                   return std::nullopt;
+               }},
+    OptionRule{"--screenshot-dir", "", "DIR", Scope::window, "",
+               "write screenshots into DIR (default: the pictures folder)",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   std::error_code error;
+                   if (!std::filesystem::is_directory(value, error)) {
+                       return "no such folder";
+                   }
+                   line.window.screenshot_folder = std::string(value);
                    return std::nullopt;
                }},
     OptionRule{"--headless", "", "SCRIPT", Scope::headless, "",

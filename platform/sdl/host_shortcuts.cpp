@@ -4,7 +4,34 @@ namespace quinzelot {
 
 namespace {
 
+// Ctrl with a function key: what retro ports use for their own actions, since desktops leave
+// these alone and every laptop has them (Print Screen is taken by most desktops, and many laptops
+// have no Scroll Lock).
+struct CtrlFunctionKey {
+    SDL_Scancode key;
+    HostShortcut shortcut;
+};
+constexpr CtrlFunctionKey kCtrlFunctionKeys[] = {
+    {SDL_SCANCODE_F5, HostShortcut::screenshot},
+    {SDL_SCANCODE_F7, HostShortcut::toggle_mute},
+};
+
+std::optional<HostShortcut> ctrl_function_shortcut(const SDL_Keysym& key) {
+    if ((key.mod & KMOD_CTRL) == 0 || (key.mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) != 0) {
+        return std::nullopt;
+    }
+    for (const CtrlFunctionKey& entry : kCtrlFunctionKeys) {
+        if (entry.key == key.scancode) {
+            return entry.shortcut;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<HostShortcut> shortcut_of(const SDL_Keysym& key) {
+    if (const std::optional<HostShortcut> shortcut = ctrl_function_shortcut(key)) {
+        return shortcut;
+    }
     switch (key.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:

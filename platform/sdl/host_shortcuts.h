@@ -19,10 +19,12 @@ struct ShortcutMatch {
     std::optional<HostShortcut> action;
 };
 
-// Recognises the window's own shortcuts among key events. They use keys that no game key
-// needs: Alt+Enter (full screen), Print Screen (a screenshot) and Scroll Lock (mute), for which
-// the PC stores nothing in its keyboard buffer. The release of a key whose press was a shortcut
-// is taken too, so that the game never sees half a keystroke.
+// Recognises the window's own shortcuts among key events. They use keys the game has no use
+// for: Alt+Enter (full screen), Ctrl+F5 or Print Screen (a screenshot), Ctrl+F7 or Scroll Lock
+// (mute). The PC stores nothing in its keyboard buffer for Print Screen and Scroll Lock; a Ctrl
+// with a function key would only ring the line editor's bell. The release of a key whose press was
+// a shortcut is taken too, so that the game never sees half a keystroke (the Ctrl before it reaches
+// the game, as the Alt of Alt+Enter does).
 class HostShortcuts {
   public:
     ShortcutMatch match(const SDL_KeyboardEvent& key);

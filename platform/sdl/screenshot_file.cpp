@@ -71,6 +71,7 @@ std::optional<std::filesystem::path> save_screenshot(const Display& shown,
                          std::strerror(errno));
             return std::nullopt;
         }
+        std::fprintf(stderr, "quinzelot: screenshot %s\n", path.c_str());
         return path;
     }
     std::fprintf(stderr, "quinzelot: too many screenshots in one second in %s\n", folder.c_str());

@@ -14,8 +14,8 @@ namespace quinzelot {
 std::string screenshot_name(const std::tm& local, int attempt);
 
 // Writes the picture of `shown` (as the headless runner's screenshot draws it) as a PNG into
-// `folder` under a name that no file has yet. The path written, or nullopt after one line on
-// stderr that says why not.
+// `folder` under a name that no file has yet, and names it in one line on stderr. The path
+// written, or nullopt after one line on stderr that says why not.
 std::optional<std::filesystem::path> save_screenshot(const Display& shown,
                                                      const std::filesystem::path& folder);
 

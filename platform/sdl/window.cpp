@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/host/frame_composer.h"
+#include "platform/host/user_folder.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"
@@ -171,7 +173,9 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
     WindowPlatform platform(input, frames, frame_interval_at(refresh_hz));
     const std::unique_ptr<AudioOutput> audio = open_audio(options, platform);
     WindowLoop loop(
-        {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch()},
+        {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch(),
+         options.screenshot_folder ? std::filesystem::path(*options.screenshot_folder)
+                                   : user_folder("XDG_PICTURES_DIR", "Pictures")},
         options.integer_scale ? Scaling::whole_pixels : Scaling::fill, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/seam/platform.h"
 
@@ -12,6 +14,8 @@ struct WindowOptions {
     bool integer_scale = false;
     bool fullscreen = false;
     bool mute = false; /* the sound starts muted */
+    // Where screenshots go; without it the user's pictures folder (see user_folder).
+    std::optional<std::string> screenshot_folder = std::nullopt;
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling

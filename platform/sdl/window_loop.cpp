@@ -173,7 +173,7 @@ void WindowLoop::carry_out(HostShortcut shortcut) {
             return;
         }
         case HostShortcut::screenshot:
-            save_screenshot(m_presenter.display(), ".");
+            save_screenshot(m_presenter.display(), m_parts.screenshot_folder);
             return;
         case HostShortcut::toggle_mute:
             m_parts.mute.toggle();

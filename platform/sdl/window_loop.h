@@ -4,6 +4,7 @@
 #include <SDL_video.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/host_shortcuts.h"
@@ -30,6 +31,7 @@ class WindowLoop {
         InputQueue& input;
         SharedFrame& frames;
         MuteSwitch& mute;
+        std::filesystem::path screenshot_folder;
     };
     WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz);
 

@@ -42,6 +42,7 @@ TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
              Listed{"--scale N", window, headless},
              Listed{"--integer-scale", window, headless},
              Listed{"--mute", window, headless},
+             Listed{"--screenshot-dir DIR", window, headless},
              Listed{"--headless SCRIPT", headless, both},
              Listed{"--trace FILE", headless, both},
              Listed{"--wav FILE", headless, both},
@@ -109,6 +110,9 @@ TEST(CommandLine, BadArgumentsGiveOneLineAndStatusTwo) {
         {{"--headless", "s", "--mute"}, "quinzelot: --mute has no effect with --headless\n"},
         {{"--headless", "s", "--speaker", "raw"}, "quinzelot: --speaker needs --wav FILE\n"},
         {{"--wav", "w"}, "quinzelot: --wav needs --headless SCRIPT\n"},
+        {{"--screenshot-dir", "nowhere"}, "quinzelot: --screenshot-dir nowhere: no such folder\n"},
+        {{"--headless", "s", "--screenshot-dir", "."},
+         "quinzelot: --screenshot-dir has no effect with --headless\n"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments, dir);

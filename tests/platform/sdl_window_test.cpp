@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -301,15 +303,43 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
     EXPECT_EQ(seen_at, (std::vector<int>{0, 150, 300}));
 }
 
+// The screenshots in `folder`, by name.
+std::vector<std::string> screenshots_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("quinzelot-")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Presses `key` with the left Ctrl held, as a player does.
+void inject_with_ctrl(std::string_view key) {
+    const HostModifiers ctrl{.ctrl = true};
+    inject_key("Left Ctrl", KeyDirection::down, ctrl);
+    inject_key(key, KeyDirection::down, ctrl);
+    inject_key(key, KeyDirection::up, ctrl);
+    inject_key("Left Ctrl", KeyDirection::up, {});
+}
+
 TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
-    // The screenshot goes into the current folder.
-    const testing::TempDir folder;
+    // The screenshots go into the folder asked for, not the pictures folder nor the current one.
+    const testing::TempDir asked;
+    const testing::TempDir pictures;
+    const testing::TempDir current;
+    setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
     const std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
+    std::filesystem::current_path(current.path());
+    WindowOptions options = kTwiceSize;
+    options.screenshot_folder = asked.path().string();
     std::vector<KeyEvent> keys;
     bool muted_once = false;
     bool muted_twice = true;
-    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+    bool muted_thrice = false;
+    ::testing::internal::CaptureStderr();
+    const int status = run_in_window(options, [&](Platform& platform) {
         const MuteSwitch& mute = dynamic_cast<WindowPlatform&>(platform).mute_switch();
         const HostModifiers none;
         const HostModifiers alt{.left_alt = true};
@@ -320,6 +350,12 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         inject_key("F2", KeyDirection::down, none);
         keys = read_keys_until(platform, now, key_press(PcKey::f2, {}));
         muted_once = mute.muted();
+        inject_with_ctrl("F7");
+        inject_key("F3", KeyDirection::down, none);
+        const std::vector<KeyEvent> unmuted =
+            read_keys_until(platform, now, key_press(PcKey::f3, {}));
+        keys.insert(keys.end(), unmuted.begin(), unmuted.end());
+        muted_twice = mute.muted();
         inject_key("Left Alt", KeyDirection::down, alt);
         inject_key("Return", KeyDirection::down, alt);
         inject_key("Return", KeyDirection::up, alt);
@@ -328,29 +364,71 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         inject_key("ScrollLock", KeyDirection::up, none);
         inject_key("PrintScreen", KeyDirection::down, none);
         inject_key("PrintScreen", KeyDirection::up, none);
+        inject_with_ctrl("F5");
+        // Without Ctrl, or with Shift too, F5 and F7 are the game's.
+        inject_key("F5", KeyDirection::down, none);
+        inject_key("F7", KeyDirection::down, HostModifiers{.shift = true, .ctrl = true});
         inject_key("Return", KeyDirection::down, none);
         const std::vector<KeyEvent> more =
             read_keys_until(platform, now, key_press(PcKey::enter, {}));
         keys.insert(keys.end(), more.begin(), more.end());
-        muted_twice = mute.muted();
+        muted_thrice = mute.muted();
         return 0;
     });
+    const std::string messages = ::testing::internal::GetCapturedStderr();
     std::filesystem::current_path(was);
+    unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(status, 0);
-    int screenshots = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-        screenshots += entry.path().filename().string().starts_with("quinzelot-") ? 1 : 0;
+    const std::vector<std::string> shots = screenshots_in(asked.path());
+    ASSERT_EQ(shots.size(), 2u);
+    // One line names each file written.
+    std::vector<std::string> named;
+    std::istringstream lines(messages);
+    for (std::string line; std::getline(lines, line);) {
+        named.push_back(line);
     }
-    EXPECT_EQ(screenshots, 1);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{
+                         "quinzelot: screenshot " + (asked.path() / shots[0]).string(),
+                         "quinzelot: screenshot " + (asked.path() / shots[1]).string()}));
+    EXPECT_TRUE(screenshots_in(pictures.path()).empty());
+    EXPECT_TRUE(screenshots_in(current.path()).empty());
     EXPECT_TRUE(muted_once);
     EXPECT_FALSE(muted_twice);
+    EXPECT_TRUE(muted_thrice);
+    const Modifiers ctrl{.ctrl = true};
     const std::vector<KeyEvent> expected{
         key_press(PcKey::f2, {}),
+        key_press(PcKey::left_ctrl, ctrl),
+        key_release(PcKey::left_ctrl),
+        key_press(PcKey::f3, {}),
         key_press(PcKey::left_alt, {.alt = true}),
         key_release(PcKey::left_alt),
+        key_press(PcKey::left_ctrl, ctrl),
+        key_release(PcKey::left_ctrl),
+        key_press(PcKey::f5, {}),
+        key_press(PcKey::f7, {.shift = true, .ctrl = true}),
         key_press(PcKey::enter, {}),
     };
     EXPECT_EQ(keys, expected);
+}
+
+TEST_F(SdlWindow, ScreenshotsGoToThePicturesFolderByDefault) {
+    const testing::TempDir pictures;
+    setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    run_in_window(kTwiceSize, [&](Platform& platform) {
+        MachineTime now = 0;
+        inject_with_ctrl("F5");
+        inject_key("F2", KeyDirection::down, {});
+        read_keys_until(platform, now, key_press(PcKey::f2, {}));
+        return 0;
+    });
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    unsetenv("XDG_PICTURES_DIR");
+    const std::vector<std::string> shots = screenshots_in(pictures.path());
+    ASSERT_EQ(shots.size(), 1u) << messages;
+    EXPECT_EQ(messages, "quinzelot: screenshot " + (pictures.path() / shots[0]).string() + "\n");
 }
 
 // Runs a game that waits for keys until the host stops it, then runs its end steps.
