@@ -13,6 +13,7 @@
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_loop.h"
 #include "platform/sdl/window_platform.h"
 
@@ -82,8 +83,12 @@ WindowHandle open_window(const WindowOptions& options) {
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    return WindowHandle(SDL_CreateWindow("Quinzelot", SDL_WINDOWPOS_CENTERED,
+    WindowHandle window(SDL_CreateWindow("Quinzelot", SDL_WINDOWPOS_CENTERED,
                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags));
+    if (window) {
+        set_window_icon(window.get());
+    }
+    return window;
 }
 
 struct WindowAndRenderer {

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Draws the program's icon: a target hit by the gun's shot, in the colours of the game's palette.
+
+Writes the hicolor PNGs (16 to 256 pixels), the scalable SVG and the pixels the window shows as
+its own icon, all from one picture:
+
+    tools/gen_icons.py OUTPUT_ROOT
+
+OUTPUT_ROOT is the repository's top folder (the files go to data/icons/ and platform/sdl/).
+The output is the same byte for byte on every run, so a test can compare it with what is
+committed.
+"""
+import os
+import struct
+import sys
+import zlib
+
+# The game's palette (platform/seam/display.h): the colours used here by their index.
+PALETTE = {
+    0: (0, 0, 0),
+    2: (0, 170, 0),
+    10: (85, 255, 85),
+    11: (85, 255, 255),
+    12: (255, 85, 85),
+    13: (255, 85, 255),
+    14: (255, 255, 85),
+    15: (255, 255, 255),
+}
+TRANSPARENT = None
+
+# The picture on a grid of 32 x 32 cells, each cell one pixel of the 32-pixel icon. Shapes are
+# tested in order; the first that holds a cell's centre gives its colour. Circles are
+# (kind, colour, centre x, centre y, radius), boxes (kind, colour, left, top, right, bottom),
+# right and bottom excluded.
+GRID = 32
+SHAPES = [
+    # Targets: a big light red one, hit at its lower edge, a small bright yellow, a light cyan
+    # and a light magenta.
+    ("circle", 12, 14, 12, 9.2),
+    ("circle", 14, 27, 5, 3.3),
+    ("circle", 11, 27, 18, 2.9),
+    ("circle", 13, 6, 25, 3.1),
+    # The gun: the game's 3 x 2 sprite, a pixel above the middle of three, each a 2 x 2 block.
+    ("box", 15, 19, 26, 21, 28),
+    ("box", 15, 17, 28, 23, 30),
+    # The shot, climbing from the gun up to the target.
+    ("box", 10, 19, 14, 21, 26),
+    # The black screen behind, with rounded corners.
+    ("rounded", 0, 0, 0, 32, 32, 5),
+]
+SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
+def shape_holds(shape, x, y):
+    kind = shape[0]
+    if kind == "box":
+        _, _, left, top, right, bottom = shape
+        return left <= x < right and top <= y < bottom
+    if kind == "circle":
+        _, _, cx, cy, radius = shape
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius**2
+    _, _, left, top, right, bottom, radius = shape
+    if not (left <= x < right and top <= y < bottom):
+        return False
+    nearest_x = min(max(x, left + radius), right - radius)
+    nearest_y = min(max(y, top + radius), bottom - radius)
+    return (x - nearest_x) ** 2 + (y - nearest_y) ** 2 <= radius**2
+
+
+def colour_at(x, y):
+    for shape in SHAPES:
+        if shape_holds(shape, x, y):
+            return shape[1]
+    return TRANSPARENT
+
+
+def cells(grid):
+    """The picture sampled on a grid of grid x grid cells: rows of colour indices or None."""
+    step = GRID / grid
+    return [[colour_at((column + 0.5) * step, (row + 0.5) * step) for column in range(grid)]
+            for row in range(grid)]
+
+
+def grid_for(size):
+    """Small icons are drawn at their own size; large ones are the 32-cell picture enlarged."""
+    return size if size <= 48 else GRID
+
+
+def rgba_rows(size):
+    picture = cells(grid_for(size))
+    factor = size // len(picture)
+    rows = []
+    for picture_row in picture:
+        row = bytearray()
+        for colour in picture_row:
+            pixel = bytes((0, 0, 0, 0)) if colour is None else bytes(PALETTE[colour] + (255,))
+            row += pixel * factor
+        rows.extend([bytes(row)] * factor)
+    return rows
+
+
+def png(size):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\0" + row for row in rgba_rows(size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def svg():
+    """The 32-cell picture as runs of squares, so that it scales without blur."""
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+             'viewBox="0 0 32 32" shape-rendering="crispEdges">']
+    for y, row in enumerate(cells(GRID)):
+        x = 0
+        while x < GRID:
+            colour = row[x]
+            run = 1
+            while x + run < GRID and row[x + run] == colour:
+                run += 1
+            if colour is not None:
+                r, g, b = PALETTE[colour]
+                lines.append(f'<rect x="{x}" y="{y}" width="{run}" height="1" '
+                             f'fill="#{r:02x}{g:02x}{b:02x}"/>')
+            x += run
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def window_icon_source():
+    """The 32-cell picture for the window, one hexadecimal colour index a cell, '.' clear."""
+    rows = ["".join("." if colour is None else f"{colour:X}" for colour in row)
+            for row in cells(GRID)]
+    body = "\n".join(f'        "{row}",' for row in rows)
+    return f"""// Generated by tools/gen_icons.py: the program's icon. Do not edit by hand.
+#include "platform/sdl/window_icon_pixels.h"
+
+namespace quinzelot {{
+
+const std::array<std::string_view, kWindowIconCells>& window_icon_cells() {{
+    // One row of the picture a line.
+    // clang-format off
+    static constexpr std::array<std::string_view, kWindowIconCells> kRows{{
+{body}
+    }};
+    // clang-format on
+    return kRows;
+}}
+
+}}  // namespace quinzelot
+"""
+
+
+def write(root, path, data):
+    full = os.path.join(root, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "wb") as out:
+        out.write(data)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: tools/gen_icons.py OUTPUT_ROOT")
+    root = sys.argv[1]
+    for size in SIZES:
+        write(root, f"data/icons/hicolor/{size}x{size}/apps/quinzelot.png", png(size))
+    write(root, "data/icons/hicolor/scalable/apps/quinzelot.svg", svg().encode())
+    write(root, "platform/sdl/window_icon_pixels.cpp", window_icon_source().encode())
+
+
+if __name__ == "__main__":
+    main()
