@@ -9,6 +9,10 @@
 #            byte as the native build does; the page passes its tests in headless Chromium.
 # make soak: the whole game for SOAK_ROUNDS rounds of random input under AddressSanitizer and
 #            UndefinedBehaviorSanitizer (make test runs a short soak of 100 rounds in both builds).
+# make install: the program, its desktop entry, icons, metainfo, manual page and docs under
+#            PREFIX (/usr/local), staged under DESTDIR when given.
+# make deb: the Debian package, in the folder above (dpkg-buildpackage; debian/ builds with
+#            CMake and Ninja and never runs this Makefile).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -21,18 +25,21 @@ JOBS ?= $(shell nproc)
 # What building and playing the game needs, and what testing adds (print-packages lists both:
 # .ci/run installs through it).
 PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config
-TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev
+TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev \
+                 python3 groff man-db
 PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 # The browser build: Debian's emcc (node-acorn for its optimising link), dpkg-dev to unpack
 # Debian's zlib and libpng sources for it; chromium for the page's tests.
 WEB_PACKAGES := cmake ninja-build emscripten node-acorn dpkg-dev
 WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
+DEB_PACKAGES := dpkg-dev debhelper fakeroot lintian
+PREFIX ?= /usr/local
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
 .PHONY: check-format format bench clean
-.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web
+.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web install deb
 
 all: build
 
@@ -46,12 +53,14 @@ play-deps:
 	@tools/install-deps.sh $(PLAY_PACKAGES)
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=ON \
+	    -DQUINZELOT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone: no tests, so none of what only testing needs.
 play-build: play-deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=OFF \
+	    -DQUINZELOT_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quinzelot
 
 # Status 1 is the program's own "cannot open a window" (or another outside problem), which it has
@@ -110,6 +119,14 @@ web: web-deps
 test-web: web build
 	@tools/install-deps.sh $(WEB_TEST_PACKAGES)
 	tests/web/headless_matches_native.sh $(BUILD)/quinzelot $(WEB_BUILD)/cmake/quinzelot.js tests/scenarios
+
+install: play-build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb:
+	@tools/install-deps.sh $(DEB_PACKAGES)
+	@tools/install-build-deps.sh
+	dpkg-buildpackage -us -uc -b
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
