@@ -13,6 +13,8 @@
 #            PREFIX (/usr/local), staged under DESTDIR when given.
 # make deb: the Debian package, in the folder above (dpkg-buildpackage; debian/ builds with
 #            CMake and Ninja and never runs this Makefile).
+# make check-packaging: the desktop entry and metainfo validate, a DESTDIR install and the
+#            Debian package play headless as the build does, lintian is content (as root, for CI).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -33,6 +35,7 @@ PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 WEB_PACKAGES := cmake ninja-build emscripten node-acorn dpkg-dev
 WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
 DEB_PACKAGES := dpkg-dev debhelper fakeroot lintian
+PACKAGING_CHECK_PACKAGES := $(DEB_PACKAGES) desktop-file-utils appstream python3
 PREFIX ?= /usr/local
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -40,6 +43,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
 .PHONY: check-format format bench clean
 .PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web install deb
+.PHONY: check-packaging
 
 all: build
 
@@ -128,5 +132,9 @@ deb:
 	@tools/install-build-deps.sh
 	dpkg-buildpackage -us -uc -b
 
+check-packaging:
+	@tools/install-deps.sh $(PACKAGING_CHECK_PACKAGES)
+	tools/check-packaging.sh
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-install
