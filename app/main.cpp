@@ -1,18 +1,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <fstream>
-#include <functional>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/output_files.h"
+#include "app/recorded_program.h"
+#include "app/report.h"
+#include "app/stop_signals.h"
 #include "game/program.h"
 #include "platform/headless/headless_run.h"
-#include "platform/headless/recording_platform.h"
 
 #ifdef QUINZELOT_WITH_SDL
 #include "platform/sdl/window.h"
@@ -21,79 +23,107 @@
 namespace quinzelot {
 namespace {
 
-using Program = std::function<int(Platform&)>;
-
 // The program both platforms run.
 int program(Platform& platform) {
     return run_quinzelot(platform);
 }
 
-// The program with its input recorded to `out`, up to the moment it ended.
-Program recorded_program(std::ostream& out) {
-    return [&out](Platform& platform) {
-        RecordingPlatform recording(platform, out);
-        try {
-            const int status = program(recording);
-            recording.finish();
-            return status;
-        } catch (const HostStop&) {
-            recording.finish();
-            throw;
-        }
-    };
+// Writes `text` (the help or the version) to standard output; a write that fails (a full disk)
+// is reported with status 1.
+int print(std::string_view name, const std::string& text) {
+    std::cout << text << std::flush;
+    if (!std::cout) {
+        std::cerr << name << ": cannot write the standard output: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
-// The one line for a recording that cannot be written, with the system's reason.
-void report_unwritable_recording(const std::string& path) {
-    std::cerr << "quinzelot: cannot write the recording " << path << ": " << std::strerror(errno)
-              << "\n";
-}
-
-int run_window([[maybe_unused]] const CommandLine& command_line,
-               [[maybe_unused]] const Program& chosen) {
+int run_window(std::string_view name, const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
+    (void)name;
+    end_on_hangup_and_quit_as_on_terminate();
     return run_in_window(command_line.window, chosen);
 #else
-    std::cerr << "quinzelot: this build has no window; run build/quinzelot --headless SCRIPT\n";
+    (void)command_line;
+    (void)chosen;
+    std::cerr << name << ": this build has no window; run " << name << " --headless SCRIPT\n";
     return 1;
 #endif
 }
 
+// What main is doing, for the line that says what could not be done when memory runs out.
+std::string_view g_doing = "start";
+
 // Runs what the command line asks for; returns the exit status.
-int run(const std::vector<std::string_view>& arguments) {
+int run(std::string_view name, const std::vector<std::string_view>& arguments) {
     const Checked<CommandLine> parsed = parse_command_line(arguments);
     if (!parsed.ok()) {
-        std::cerr << "quinzelot: " << describe(parsed.diagnostic()) << "\n";
+        report(std::cerr, name, parsed.diagnostic());
         return 2;
     }
     const CommandLine& command_line = parsed.value();
     switch (command_line.mode) {
         case RunMode::help:
-            std::cout << usage_text();
-            return 0;
+            return print(name, usage_text());
         case RunMode::version:
-            std::cout << "quinzelot " << QUINZELOT_VERSION << "\n";
-            return 0;
+            return print(name, "quinzelot " QUINZELOT_VERSION "\n");
         case RunMode::headless:
         case RunMode::window:
             break;
     }
-    std::ofstream recording;
-    Program chosen = program;
-    if (command_line.record_path) {
-        recording.open(*command_line.record_path, std::ios::binary);
-        if (!recording) {
-            report_unwritable_recording(*command_line.record_path);
+    const bool headless = command_line.mode == RunMode::headless;
+    RunFiles files;
+    std::optional<Script> script;
+    if (headless) {
+        g_doing = "read the script";
+        Checked<Script> loaded = load_script(command_line.headless.script_path);
+        if (!loaded.ok()) {
+            // A compiler's kind of line: the script's place comes first.
+            std::cerr << describe(loaded.diagnostic()) << "\n";
             return 2;
         }
-        chosen = recorded_program(recording);
+        script = std::move(loaded.value());
+        files.script = RunFile{"the script", command_line.headless.script_path, ""};
+        files.screen_files = screen_files_of(*script, command_line.headless.script_path);
+        if (command_line.headless.trace_path) {
+            files.streams.push_back({"the trace file", *command_line.headless.trace_path, ""});
+        }
+        if (command_line.headless.wav_path) {
+            files.streams.push_back({"the WAV file", *command_line.headless.wav_path, ""});
+        }
     }
-    int status = command_line.mode == RunMode::headless
-                     ? run_headless(command_line.headless, chosen)
-                     : run_window(command_line, chosen);
-    if (recording.is_open() && !recording.flush()) {
-        report_unwritable_recording(*command_line.record_path);
-        status = std::max(status, 1);
+    if (command_line.record_path) {
+        files.streams.push_back({"the recording", *command_line.record_path, ""});
+    }
+    if (const std::optional<Diagnostic> problem = check_run_files(files)) {
+        report(std::cerr, name, *problem);
+        return 2;
+    }
+
+    g_doing = "run the game";
+    Recording recording;
+    Program chosen = program;
+    if (command_line.record_path) {
+        recording.path = *command_line.record_path;
+        chosen = recorded(recording, chosen);
+    }
+    int status = 0;
+    if (headless) {
+        const HeadlessOutcome outcome =
+            run_headless(command_line.headless, std::move(*script), chosen, &catch_stop_signals());
+        for (const Diagnostic& problem : outcome.problems) {
+            report(std::cerr, name, problem);
+        }
+        status = outcome.exit_status;
+    } else {
+        status = run_window(name, command_line, chosen);
+    }
+    if (command_line.record_path) {
+        if (const std::optional<Diagnostic> problem = close_recording(recording)) {
+            report(std::cerr, name, *problem);
+            status = std::max(status, 1);
+        }
     }
     return status;
 }
@@ -102,11 +132,16 @@ int run(const std::vector<std::string_view>& arguments) {
 }  // namespace quinzelot
 
 int main(int argc, char** argv) {
+    const std::string_view name = quinzelot::program_name(argc > 0 ? argv[0] : nullptr);
+    quinzelot::report_failed_writes_instead_of_dying();
     // Whatever the script or command line holds, the program ends with a message, never a crash.
     try {
-        return quinzelot::run(std::vector<std::string_view>(argv + 1, argv + argc));
+        return quinzelot::run(name, std::vector<std::string_view>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::cerr << name << ": not enough memory to " << quinzelot::g_doing << "\n";
+        return 1;
     } catch (const std::exception& error) {
-        std::cerr << "quinzelot: " << error.what() << "\n";
+        std::cerr << name << ": " << error.what() << "\n";
         return 1;
     }
 }

@@ -31,7 +31,8 @@ void run_round(benchmark::State& state, bool shooting) {
     HeadlessOptions options;
     options.script_path = script.string();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run_headless(options, run_quinzelot));
+        benchmark::DoNotOptimize(
+            run_headless(options, load_script(options.script_path).value(), run_quinzelot));
     }
     std::filesystem::remove(script);
     state.counters["x_real_time"] =

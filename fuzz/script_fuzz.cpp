@@ -1,7 +1,7 @@
 // Feeds parse_script any bytes and checks what must hold for any file: either a script or one
 // error line "NAME:LINE: problem" naming a line the file has, and for a script, line numbers in
-// file order, waits that add up to no more than a script may run, and commands whose arguments
-// the platform can take as they are.
+// file order, waits of at most a day each that add up to no more than a script may run, and
+// commands whose arguments the platform can take as they are.
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -31,13 +31,11 @@ std::size_t lines_in(std::string_view text) {
     return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
-void check_error(const ScriptOutcome& outcome, std::size_t line_count) {
-    std::string_view error = outcome.error;
-    if (!outcome.script.lines.empty() || outcome.script.start_time_of_day_hundredths) {
-        fail_script("an error came with a script");
-    }
-    if (error.find('\n') != std::string_view::npos) {
-        fail_script("the error is more than one line");
+void check_error(const Diagnostic& diagnostic, std::size_t line_count) {
+    const std::string whole = describe(diagnostic);
+    std::string_view error = whole;
+    if (error.find_first_of(std::string_view("\n\r\0\x1B", 4)) != std::string_view::npos) {
+        fail_script("the error is more than one line, or holds a control byte");
     }
     if (!error.starts_with(kName) || !error.substr(kName.size()).starts_with(':')) {
         fail_script("the error does not begin with the file name and a colon");
@@ -56,6 +54,9 @@ void check_error(const ScriptOutcome& outcome, std::size_t line_count) {
 
 void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
     if (const auto* wait = std::get_if<WaitCommand>(&command)) {
+        if (wait->clocks > kLongestWaitClocks) {
+            fail_script("a wait is longer than a day");
+        }
         if (wait->clocks > kLongestScriptClocks - total_clocks) {
             fail_script("the waits add up to more than a script may run");
         }
@@ -71,6 +72,10 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
             if (event.stores_entry && !event.pressed) {
                 fail_script("a release stores a keyboard buffer entry");
             }
+        }
+    } else if (const auto* type = std::get_if<TypeCommand>(&command)) {
+        if (type->characters.empty()) {
+            fail_script("a type line gives no character");
         }
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
         if (mouse->state.buttons > 7) {
@@ -88,11 +93,10 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
 }
 
 void check_script(const Script& script, std::size_t line_count) {
-    if (script.start_time_of_day_hundredths &&
-        *script.start_time_of_day_hundredths >= kHundredthsPerDay) {
+    if (script.start_time_of_day_hundredths && *script.start_time_of_day_hundredths >= kHundredthsPerDay) {
         fail_script("the clock line gives a time beyond the day");
     }
-    int previous_line = 0;
+    std::int64_t previous_line = 0;
     MachineTime total_clocks = 0;
     for (const ScriptLine& line : script.lines) {
         if (line.line_number <= previous_line ||
@@ -110,11 +114,11 @@ void check_script(const Script& script, std::size_t line_count) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quinzelot::fuzzing;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const quinzelot::ScriptOutcome outcome = quinzelot::parse_script(kName, text);
-    if (outcome.error.empty()) {
-        check_script(outcome.script, lines_in(text));
+    const quinzelot::Checked<quinzelot::Script> outcome = quinzelot::parse_script(kName, text);
+    if (outcome.ok()) {
+        check_script(outcome.value(), lines_in(text));
     } else {
-        check_error(outcome, lines_in(text));
+        check_error(outcome.diagnostic(), lines_in(text));
     }
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
-#include "platform/headless/output_file.h"
 #include "platform/host/frame_image.h"
+#include "platform/host/shown_text.h"
 #include "platform/host/text_dump.h"
+#include "platform/host/whole_file.h"
 #include "platform/png/png_writer.h"
 
 namespace quinzelot {
@@ -20,9 +23,7 @@ void HeadlessPlatform::advance(MachineTime now) {
     }
     m_frames.observe(*m_display, now);
     run_due_lines(now);
-    if (script_is_over(now)) {
-        stop(0);
-    }
+    stop_if_done(now);
 }
 
 MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
@@ -31,9 +32,7 @@ MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
     }
     m_frames.observe(*m_display, now);
     run_due_lines(now);
-    if (script_is_over(now)) {
-        stop(0);
-    }
+    stop_if_done(now);
     // Pending events are taken at once, and machine time must never pass a line.
     if (!m_input.empty()) {
         return now;
@@ -69,8 +68,15 @@ void HeadlessPlatform::bell(MachineTime at) {
 }
 
 void HeadlessPlatform::console_write(std::string_view bytes) {
-    if (m_settings.console != nullptr) {
-        m_settings.console->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ostream* console = m_settings.console;
+    if (console == nullptr || m_console_failure) {
+        return;
+    }
+    // Flushed, so that a closed pipe is known while the run goes on and the bytes are out
+    // before the run ends.
+    console->write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush();
+    if (!*console) {
+        m_console_failure = std::strerror(errno);
     }
 }
 
@@ -88,6 +94,9 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
         m_next_line_time += wait->clocks;
     } else if (const auto* keys = std::get_if<KeysCommand>(&command)) {
         m_input.insert(m_input.end(), keys->events.begin(), keys->events.end());
+    } else if (const auto* type = std::get_if<TypeCommand>(&command)) {
+        const std::vector<KeyEvent> events = typed_events(*type);
+        m_input.insert(m_input.end(), events.begin(), events.end());
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
         m_input.emplace_back(mouse->state);
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
@@ -101,8 +110,8 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
 
 void HeadlessPlatform::write_screen_file(std::string_view kind, const std::string& path,
                                          std::string_view bytes) {
-    if (const std::optional<std::string> cause = write_output_file(path, bytes)) {
-        fail("cannot write the " + std::string(kind) + " " + path + ": " + *cause);
+    if (const std::optional<std::string> cause = write_whole_file(path, bytes)) {
+        fail("cannot write the " + std::string(kind) + " " + shown_text(path) + ": " + *cause);
     }
 }
 
@@ -112,19 +121,25 @@ void HeadlessPlatform::write_picture(std::string_view kind, const std::string& p
     render_display(display, BlinkPhase::visible, image);
     const PngBytes png = encode_png(image);
     if (!png.error.empty()) {
-        fail("cannot write the " + std::string(kind) + " " + path + ": " + png.error);
+        fail("cannot write the " + std::string(kind) + " " + shown_text(path) + ": " + png.error);
     }
     write_screen_file(kind, path,
                       {reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size()});
 }
 
 void HeadlessPlatform::fail(const std::string& problem) {
-    if (m_settings.diagnostics != nullptr) {
-        *m_settings.diagnostics << "quinzelot: " << m_settings.script_name << ":" << m_line_number
-                                << ": " << problem << "\n";
-    }
-    m_failure_status = 1;
+    m_failure = Diagnostic{shown_text(m_settings.script_name) + ":" + std::to_string(m_line_number),
+                           problem};
     stop(1);
+}
+
+void HeadlessPlatform::stop_if_done(MachineTime now) {
+    if (m_settings.stop_signal != nullptr && *m_settings.stop_signal != 0) {
+        stop(128 + *m_settings.stop_signal);
+    }
+    if (script_is_over(now)) {
+        stop(0);
+    }
 }
 
 bool HeadlessPlatform::script_is_over(MachineTime now) const {

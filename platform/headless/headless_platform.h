@@ -1,6 +1,8 @@
 #pragma once
 
+#include <csignal>
 #include <deque>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -20,10 +22,12 @@ struct HeadlessSettings {
     std::vector<SpeakerSink*> speaker_sinks;
     // Standard output of the program (the error report).
     std::ostream* console = nullptr;
-    // Where a file that cannot be written is reported, as "quinzelot: SCRIPT:LINE: problem" with
-    // this name for SCRIPT.
-    std::ostream* diagnostics = nullptr;
+    // The script's name in the place of a file that cannot be written ("SCRIPT:LINE").
     std::string script_name = "script";
+    // Set by a signal handler to the number of a signal that asks the run to end: the next step
+    // ends it (HostStop{128 + number}), so that the program's end steps run and its files are
+    // finished.
+    const volatile std::sig_atomic_t* stop_signal = nullptr;
 };
 
 // The platform of the headless runner: machine time is virtual and never waits for the wall
@@ -31,8 +35,9 @@ struct HeadlessSettings {
 // keys and pointer changes are handed to the machine from then on, in order, and screenshots and
 // text dumps are written from the display as it stands then. Once every line has run and every
 // event has been handed out, the next advance or wait ends the run (HostStop{0}); a file that
-// cannot be written ends it too (HostStop{1}). After that, advance does nothing and every wait
-// throws HostStop again, since nothing more will come.
+// cannot be written ends it too (HostStop{1}), and so does a stop signal (HostStop{128 + N}).
+// After that, advance does nothing and every wait throws HostStop again, since nothing more
+// will come.
 class HeadlessPlatform : public Platform {
   public:
     HeadlessPlatform(Script script, HeadlessSettings settings);
@@ -51,7 +56,12 @@ class HeadlessPlatform : public Platform {
     bool console_is_interactive() const override { return false; }
 
     // The status the run ends with at least: 1 once an output file could not be written.
-    int failure_status() const { return m_failure_status; }
+    int failure_status() const { return m_failure ? 1 : 0; }
+    // What went wrong with the file of a line, once something did.
+    const std::optional<Diagnostic>& failure() const { return m_failure; }
+    // Why the console's bytes could not all be written (a closed pipe), once they could not; the
+    // run goes on without them.
+    const std::optional<std::string>& console_failure() const { return m_console_failure; }
     // The latest machine time the platform was told of.
     MachineTime last_time() const { return m_last_time; }
 
@@ -64,6 +74,8 @@ class HeadlessPlatform : public Platform {
     // Reports the line being run and what went wrong, and ends the run with status 1.
     [[noreturn]] void fail(const std::string& problem);
     bool script_is_over(MachineTime now) const;
+    // Ends the run at a stop signal, the failure of a file or the end of the script.
+    void stop_if_done(MachineTime now);
     [[noreturn]] void stop(int exit_status);
 
     Script m_script;
@@ -72,14 +84,15 @@ class HeadlessPlatform : public Platform {
     Display m_blank_display;
     FrameComposer m_frames{frame_interval_at(60)};
     std::size_t m_next_line = 0;
-    int m_line_number = 0;
+    std::int64_t m_line_number = 0;
     // The machine time at which the next line, or the script's end, is reached.
     MachineTime m_next_line_time = 0;
     std::deque<InputEvent> m_input;
     MachineTime m_last_time = 0;
     bool m_stopped = false;
     int m_stop_status = 0;
-    int m_failure_status = 0;
+    std::optional<Diagnostic> m_failure;
+    std::optional<std::string> m_console_failure;
 };
 
 }  // namespace quinzelot

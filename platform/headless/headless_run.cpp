@@ -5,31 +5,32 @@
 #include <memory>
 
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/script.h"
 #include "platform/headless/speaker_trace.h"
 #include "platform/headless/speaker_wav.h"
 
 namespace quinzelot {
 
-int run_headless(const HeadlessOptions& options, const std::function<int(Platform&)>& program) {
-    ScriptOutcome loaded = load_script(options.script_path);
-    if (!loaded.error.empty()) {
-        std::cerr << loaded.error << "\n";
-        return 2;
-    }
+HeadlessOutcome run_headless(const HeadlessOptions& options, Script script,
+                             const std::function<int(Platform&)>& program,
+                             const volatile std::sig_atomic_t* stop_signal) {
+    HeadlessOutcome outcome;
+    const auto cannot_create = [&](std::string error) {
+        outcome.problems.push_back({"", std::move(error)});
+        outcome.exit_status = 2;
+        return outcome;
+    };
     HeadlessSettings settings;
     settings.start_time_of_day_hundredths = options.start_time_of_day_hundredths.value_or(
-        loaded.script.start_time_of_day_hundredths.value_or(settings.start_time_of_day_hundredths));
+        script.start_time_of_day_hundredths.value_or(settings.start_time_of_day_hundredths));
     settings.console = &std::cout;
-    settings.diagnostics = &std::cerr;
     settings.script_name = options.script_path;
+    settings.stop_signal = stop_signal;
     std::unique_ptr<SpeakerTrace> trace;
     if (options.trace_path) {
         std::string error;
         trace = SpeakerTrace::open(*options.trace_path, error);
         if (!trace) {
-            std::cerr << "quinzelot: " << error << "\n";
-            return 2;
+            return cannot_create(error);
         }
         settings.speaker_sinks.push_back(trace.get());
     }
@@ -38,27 +39,32 @@ int run_headless(const HeadlessOptions& options, const std::function<int(Platfor
         std::string error;
         wav = SpeakerWav::open(*options.wav_path, options.speaker_model, error);
         if (!wav) {
-            std::cerr << "quinzelot: " << error << "\n";
-            return 2;
+            return cannot_create(error);
         }
         settings.speaker_sinks.push_back(wav.get());
     }
 
-    HeadlessPlatform platform(std::move(loaded.script), settings);
-    int status = 0;
+    HeadlessPlatform platform(std::move(script), settings);
     try {
-        status = program(platform);
+        outcome.exit_status = program(platform);
     } catch (const HostStop& stop) {
-        status = stop.exit_status;
+        outcome.exit_status = stop.exit_status;
     }
-    std::cout.flush();
+    if (const std::optional<Diagnostic>& failure = platform.failure()) {
+        outcome.problems.push_back(*failure);
+    }
+    if (const std::optional<std::string>& lost = platform.console_failure()) {
+        outcome.problems.push_back({"", "the standard output was lost: " + *lost});
+    }
     for (SpeakerSink* sink : settings.speaker_sinks) {
         if (const std::optional<std::string> error = sink->finish(platform.last_time())) {
-            std::cerr << "quinzelot: " << *error << "\n";
-            status = std::max(status, 1);
+            outcome.problems.push_back({"", *error});
         }
     }
-    return std::max(status, platform.failure_status());
+    if (!outcome.problems.empty()) {
+        outcome.exit_status = std::max(outcome.exit_status, 1);
+    }
+    return outcome;
 }
 
 }  // namespace quinzelot

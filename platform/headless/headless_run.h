@@ -1,10 +1,14 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/headless/script.h"
+#include "platform/host/diagnostic.h"
 #include "platform/host/speaker_synth.h"
 #include "platform/seam/platform.h"
 
@@ -21,10 +25,21 @@ struct HeadlessOptions {
     std::optional<std::uint32_t> start_time_of_day_hundredths;
 };
 
-// Runs `program` on the headless platform driven by the script: the script is read and checked
-// first (a bad one is reported as "SCRIPT:LINE: problem" with status 2 before the program
-// starts), then the program runs until it ends or the script is over. Returns the exit status:
-// the program's, or 1 if an output file could not be written. Messages go to standard error.
-int run_headless(const HeadlessOptions& options, const std::function<int(Platform&)>& program);
+// How a headless run ended: its exit status, and what went wrong with its files and its
+// standard output, each a line for the user.
+struct HeadlessOutcome {
+    int exit_status = 0;
+    std::vector<Diagnostic> problems;
+};
+
+// Runs `program` on the headless platform driven by `script` (the script of `options`, read and
+// checked by load_script): the trace and WAV files are created as the program starts, and the
+// program runs until it ends, the script is over or `*stop_signal` (if given) is set by a signal
+// handler; then the files are finished. The exit status is the program's (128 + the signal's
+// number after a stop signal), at least 1 if a file or the standard output could not be
+// written, and 2 if a file could not be created.
+HeadlessOutcome run_headless(const HeadlessOptions& options, Script script,
+                             const std::function<int(Platform&)>& program,
+                             const volatile std::sig_atomic_t* stop_signal = nullptr);
 
 }  // namespace quinzelot

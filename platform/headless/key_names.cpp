@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/host/cp437.h"
+#include "platform/host/shown_text.h"
 
 namespace quinzelot {
 namespace {
@@ -92,16 +93,17 @@ bool take_prefix(std::string_view& text, Modifiers& prefixes, std::string& error
 
 }  // namespace
 
-std::variant<KeyName, std::string> parse_key_name(std::string_view text) {
+Checked<KeyName> parse_key_name(std::string_view text) {
+    const auto problem = [](std::string what) { return Diagnostic{"", std::move(what)}; };
     if (text.empty()) {
-        return std::string("no key named");
+        return problem("no key named");
     }
     KeyName result;
     std::string error;
     while (take_prefix(text, result.prefixes, error)) {
     }
     if (!error.empty()) {
-        return error;
+        return problem(error);
     }
     if (const std::optional<PcKey> key = named_key(text)) {
         result.key = *key;
@@ -109,14 +111,14 @@ std::variant<KeyName, std::string> parse_key_name(std::string_view text) {
     }
     const std::optional<std::u32string> characters = decode_utf8(text);
     if (!characters) {
-        return std::string("the key name is not valid UTF-8");
+        return problem("the key name is not valid UTF-8");
     }
     if (characters->size() != 1) {
-        return "unknown key name \"" + std::string(text) + "\"";
+        return problem("unknown key name " + quoted_text(text));
     }
     const std::optional<std::uint8_t> code = unicode_to_cp437(characters->front());
     if (!code) {
-        return "\"" + std::string(text) + "\" is not a character of code page 437";
+        return problem(quoted_text(text) + " is not a character of code page 437");
     }
     result.key = *code;
     return result;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/host/diagnostic.h"
 #include "platform/host/pc_keyboard.h"
 
 namespace quinzelot {
@@ -19,9 +20,9 @@ struct KeyName {
 
 // Reads "Ctrl+Left", "Shift+Tab", "Alt+X", "Enter", "a": any combination of the prefixes
 // Shift+, Ctrl+ and Alt+ (each at most once) before a key name or one character. Key names are
-// matched without regard to case; a character must be one of code page 437. On failure the
-// message says what is wrong.
-std::variant<KeyName, std::string> parse_key_name(std::string_view text);
+// matched without regard to case; a character must be one of code page 437. The diagnostic has
+// no place: the caller knows it.
+Checked<KeyName> parse_key_name(std::string_view text);
 
 // The modifier key behind a PcKey, if it is one: Shift, Ctrl or Alt.
 std::optional<Modifiers> modifier_of(PcKey key);

@@ -54,15 +54,14 @@ std::string script_line_for(const InputEvent& event) {
     return keycode_line(key);
 }
 
-RecordingPlatform::RecordingPlatform(Platform& inner, std::ostream& out)
+RecordingPlatform::RecordingPlatform(Platform& inner, RecordFile& out)
     : ForwardingPlatform(inner), m_out(out) {
-    m_out << "# Recorded input: replay with quinzelot --headless FILE\n"
-          << "clock " << format_time_of_day(inner.start_time_of_day_hundredths()) << "\n";
+    m_out.append("# Recorded input: replay with quinzelot --headless FILE\nclock " +
+                 format_time_of_day(inner.start_time_of_day_hundredths()) + "\n");
 }
 
 void RecordingPlatform::finish() {
-    wait_until(m_reached);
-    m_out.flush();
+    m_out.append(wait_line_until(m_reached));
 }
 
 void RecordingPlatform::advance(MachineTime now) {
@@ -78,17 +77,18 @@ MachineTime RecordingPlatform::wait(MachineTime now, MachineTime limit) {
 std::optional<InputEvent> RecordingPlatform::poll_input(MachineTime now) {
     std::optional<InputEvent> event = ForwardingPlatform::poll_input(now);
     if (event) {
-        wait_until(now);
-        m_out << script_line_for(*event) << "\n";
+        m_out.append(wait_line_until(now) + script_line_for(*event) + "\n");
     }
     return event;
 }
 
-void RecordingPlatform::wait_until(MachineTime now) {
-    if (now > m_written_until) {
-        m_out << "wait " << now - m_written_until << "clk\n";
-        m_written_until = now;
+std::string RecordingPlatform::wait_line_until(MachineTime now) {
+    if (now <= m_written_until) {
+        return "";
     }
+    const MachineTime wait = now - m_written_until;
+    m_written_until = now;
+    return "wait " + std::to_string(wait) + "clk\n";
 }
 
 }  // namespace quinzelot

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "platform/host/forwarding_platform.h"
+#include "platform/host/record_file.h"
 
 namespace quinzelot {
 
@@ -14,10 +14,12 @@ std::string script_line_for(const InputEvent& event);
 
 // Wraps the platform a program runs on and writes every input event the program takes from it
 // as a headless script, each behind a `wait` to the machine time at which it was taken. Replayed
-// with --headless, the script gives the same screens at the same machine times.
+// with --headless, the script gives the same screens at the same machine times. Each event is
+// written to the file, with its wait, the moment it is taken, so that a program that dies
+// leaves a recording that replays up to its last event.
 class RecordingPlatform : public ForwardingPlatform {
   public:
-    RecordingPlatform(Platform& inner, std::ostream& out);
+    RecordingPlatform(Platform& inner, RecordFile& out);
 
     // Writes the wait up to the last machine time the program reached, so that a replay runs as
     // long as the recorded session did.
@@ -28,9 +30,10 @@ class RecordingPlatform : public ForwardingPlatform {
     std::optional<InputEvent> poll_input(MachineTime now) override;
 
   private:
-    void wait_until(MachineTime now);
+    // The wait from the last line written up to `now`, or nothing.
+    std::string wait_line_until(MachineTime now);
 
-    std::ostream& m_out;
+    RecordFile& m_out;
     MachineTime m_written_until = 0;
     MachineTime m_reached = 0;
 };

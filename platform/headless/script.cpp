@@ -11,6 +11,7 @@
 #include "platform/headless/key_names.h"
 #include "platform/host/cp437.h"
 #include "platform/host/pc_keyboard.h"
+#include "platform/host/shown_text.h"
 
 namespace quinzelot {
 namespace {
@@ -55,9 +56,17 @@ std::vector<std::string_view> split_words(std::string_view text) {
     return words;
 }
 
-const std::string kTooLong = "the wait is too long (the script may run at most 2^62 clocks)";
+constexpr std::string_view kWaitTooLong =
+    "the wait is too long (a line may wait at most a day: 86400000 or 103090752000clk)";
+constexpr std::string_view kScriptTooLong =
+    "the wait is too long (the script may run at most 2^62 clocks)";
 
-// A whole number of at most kLongestScriptClocks written in decimal digits.
+// Problems of a line; the parser adds the line's place.
+Diagnostic problem(std::string text) {
+    return Diagnostic{"", std::move(text)};
+}
+
+// A whole number of at most kLongestWaitClocks written in decimal digits.
 std::optional<MachineTime> bounded_number(std::string_view digits) {
     while (digits.size() > 1 && digits.front() == '0') {
         digits.remove_prefix(1);
@@ -65,7 +74,7 @@ std::optional<MachineTime> bounded_number(std::string_view digits) {
     MachineTime value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size() ||
-        value > kLongestScriptClocks) {
+        value > kLongestWaitClocks) {
         return std::nullopt;
     }
     return value;
@@ -99,7 +108,7 @@ std::optional<MachineTime> milliseconds_to_clocks(std::string_view digits,
     std::optional<MachineTime> clocks = bounded_number(whole);
     if (clocks && round_up) {
         *clocks += 1;
-        if (*clocks > kLongestScriptClocks) {
+        if (*clocks > kLongestWaitClocks) {
             return std::nullopt;
         }
     }
@@ -111,7 +120,7 @@ std::optional<MachineTime> milliseconds_to_clocks(std::string_view digits,
 class KeyEvents {
   public:
     // `key NAME`: the prefixes' modifiers go down first and come up last, around the key.
-    std::variant<std::vector<KeyEvent>, std::string> stroke(const KeyName& name) const {
+    Checked<std::vector<KeyEvent>> stroke(const KeyName& name) const {
         std::vector<KeyEvent> events;
         Modifiers held = m_held;
         std::vector<PcKey> pressed_modifiers;
@@ -134,7 +143,7 @@ class KeyEvents {
             }
             const std::optional<CharacterKey> found = key_for_character(code);
             if (!found) {
-                return std::string("this character has no key to hold Shift, Ctrl or Alt with");
+                return problem("this character has no key to hold Shift, Ctrl or Alt with");
             }
             key = found->key;
             // Under Ctrl or Alt a letter stands for its key, whatever its case (Ctrl+C); any
@@ -157,9 +166,9 @@ class KeyEvents {
     }
 
     // `press NAME` or `release NAME`: one key alone.
-    std::variant<std::vector<KeyEvent>, std::string> single(const KeyName& name, bool pressed) {
+    Checked<std::vector<KeyEvent>> single(const KeyName& name, bool pressed) {
         if (name.prefixes != Modifiers{}) {
-            return std::string("press and release take one key without Shift+, Ctrl+ or Alt+");
+            return problem("press and release take one key without Shift+, Ctrl+ or Alt+");
         }
         if (const PcKey* key = std::get_if<PcKey>(&name.key)) {
             const KeyEvent event = pressed ? key_press(*key, m_held) : key_release(*key);
@@ -174,7 +183,7 @@ class KeyEvents {
         }
         const std::optional<CharacterKey> found = key_for_character(code);
         if (!found) {
-            return std::string("this character has no key to hold Shift, Ctrl or Alt with");
+            return problem("this character has no key to hold Shift, Ctrl or Alt with");
         }
         return std::vector<KeyEvent>{pressed ? key_press(found->key, m_held)
                                              : key_release(found->key)};
@@ -196,28 +205,28 @@ class KeyEvents {
     Modifiers m_held;
 };
 
-using LineResult = std::variant<ScriptCommand, std::string>;
+using LineResult = Checked<ScriptCommand>;
 
 LineResult parse_type(std::string_view text) {
     const std::optional<std::u32string> characters = decode_utf8(text);
     if (!characters) {
-        return std::string("the text to type is not valid UTF-8");
+        return problem("the text to type is not valid UTF-8");
     }
     if (characters->empty()) {
-        return std::string("type needs a text to type");
+        return problem("type needs a text to type");
     }
-    KeysCommand keys;
+    TypeCommand type;
+    type.characters.reserve(characters->size());
     for (const char32_t character : *characters) {
         const std::optional<std::uint8_t> code = unicode_to_cp437(character);
         if (!code) {
             std::string shown;
             append_utf8(shown, character);
-            return "\"" + shown + "\" is not a character of code page 437";
+            return problem(quoted_text(shown) + " is not a character of code page 437");
         }
-        keys.events.push_back(character_press(*code));
-        keys.events.push_back(character_release(*code));
+        type.characters.push_back(static_cast<char>(*code));
     }
-    return keys;
+    return ScriptCommand{std::move(type)};
 }
 
 std::optional<std::int32_t> parse_integer(std::string_view text) {
@@ -231,7 +240,7 @@ std::optional<std::int32_t> parse_integer(std::string_view text) {
 
 LineResult parse_mouse(const std::vector<std::string_view>& words) {
     if (words.size() != 4) {
-        return std::string("mouse takes three numbers: X Y BUTTONS");
+        return problem("mouse takes three numbers: X Y BUTTONS");
     }
     const std::optional<std::int32_t> x = parse_integer(words[1]);
     const std::optional<std::int32_t> y = parse_integer(words[2]);
@@ -240,13 +249,13 @@ LineResult parse_mouse(const std::vector<std::string_view>& words) {
         return v && *v >= -32768 && *v <= 32767;
     };
     if (!in_16_bits(x) || !in_16_bits(y)) {
-        return std::string("mouse X and Y must be whole numbers from -32768 to 32767");
+        return problem("mouse X and Y must be whole numbers from -32768 to 32767");
     }
     if (!buttons || *buttons < 0 || *buttons > 7) {
-        return std::string("mouse BUTTONS must be a whole number from 0 to 7");
+        return problem("mouse BUTTONS must be a whole number from 0 to 7");
     }
-    return MouseCommand{{static_cast<std::int16_t>(*x), static_cast<std::int16_t>(*y),
-                         static_cast<std::uint16_t>(*buttons)}};
+    return ScriptCommand{MouseCommand{{static_cast<std::int16_t>(*x), static_cast<std::int16_t>(*y),
+                                       static_cast<std::uint16_t>(*buttons)}}};
 }
 
 std::optional<std::uint8_t> parse_hex_byte(std::string_view text) {
@@ -265,7 +274,7 @@ LineResult parse_keycode(const std::vector<std::string_view>& words) {
         "keycode takes down or up, an optional E0, the make code and, for a down that stores a "
         "key, its character and scan code, all as two hexadecimal digits";
     if (words.size() < 3 || (words[1] != "down" && words[1] != "up")) {
-        return std::string(kUsage);
+        return problem(std::string(kUsage));
     }
     KeyEvent event{.pressed = words[1] == "down"};
     std::size_t next = 2;
@@ -275,7 +284,7 @@ LineResult parse_keycode(const std::vector<std::string_view>& words) {
     }
     const std::optional<std::uint8_t> make = parse_hex_byte(words[next]);
     if (!make || *make == 0 || *make >= 0x80) {
-        return std::string("keycode: the make code must be 01 to 7F");
+        return problem("keycode: the make code must be 01 to 7F");
     }
     event.make_code = *make;
     const std::size_t rest = words.size() - next - 1;
@@ -283,15 +292,15 @@ LineResult parse_keycode(const std::vector<std::string_view>& words) {
         const std::optional<std::uint8_t> char_code = parse_hex_byte(words[next + 1]);
         const std::optional<std::uint8_t> scan_code = parse_hex_byte(words[next + 2]);
         if (!char_code || !scan_code) {
-            return std::string(kUsage);
+            return problem(std::string(kUsage));
         }
         event.stores_entry = true;
         event.char_code = *char_code;
         event.scan_code = *scan_code;
     } else if (rest != 0) {
-        return std::string(kUsage);
+        return problem(std::string(kUsage));
     }
-    return KeysCommand{{event}};
+    return ScriptCommand{KeysCommand{{event}}};
 }
 
 std::optional<int> two_digits(std::string_view text, std::size_t at) {
@@ -317,6 +326,23 @@ std::string read_clock(const std::vector<std::string_view>& words, Script& scrip
     return "";
 }
 
+// The file name of a `screenshot`, `text` or `frame` line; a NUL byte in it would cut it short.
+LineResult parse_dump(std::string_view command, std::string_view path) {
+    if (path.empty()) {
+        return problem(std::string(command) + " needs a file name");
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        return problem("the file name " + quoted_text(path) + " holds a NUL byte");
+    }
+    if (command == "text") {
+        return ScriptCommand{TextCommand{std::string(path)}};
+    }
+    if (command == "frame") {
+        return ScriptCommand{FrameCommand{std::string(path)}};
+    }
+    return ScriptCommand{ScreenshotCommand{std::string(path)}};
+}
+
 class Parser {
   public:
     // One line of the script (without its line end); nullopt for a blank or comment line.
@@ -331,7 +357,7 @@ class Parser {
             // Everything after the one blank behind the word, trailing blanks included.
             const std::string_view after = line.substr(line.find("type") + 4);
             if (after.empty() || after.front() != ' ') {
-                return LineResult{std::string("type needs a text to type")};
+                return LineResult{problem("type needs a text to type")};
             }
             return parse_type(after.substr(1));
         }
@@ -348,64 +374,74 @@ class Parser {
             return parse_keycode(words);
         }
         if (command == "screenshot" || command == "text" || command == "frame") {
-            const std::string_view path = trim(content.substr(command.size()));
-            if (path.empty()) {
-                return LineResult{std::string(command) + " needs a file name"};
-            }
-            if (command == "text") {
-                return LineResult{TextCommand{std::string(path)}};
-            }
-            if (command == "frame") {
-                return LineResult{FrameCommand{std::string(path)}};
-            }
-            return LineResult{ScreenshotCommand{std::string(path)}};
+            return parse_dump(command, trim(content.substr(command.size())));
         }
-        return LineResult{"unknown command \"" + std::string(command) + "\""};
+        return LineResult{problem("unknown command " + quoted_text(command))};
     }
 
   private:
     LineResult parse_wait(const std::vector<std::string_view>& words) {
         if (words.size() != 2) {
-            return std::string("wait takes one time: milliseconds, or clocks as in 2048clk");
+            return problem("wait takes one time: milliseconds, or clocks as in 2048clk");
         }
-        const auto clocks = parse_wait_clocks(words[1]);
-        if (const std::string* error = std::get_if<std::string>(&clocks)) {
-            return *error;
+        const Checked<MachineTime> clocks = parse_wait_clocks(words[1]);
+        if (!clocks.ok()) {
+            return clocks.diagnostic();
         }
-        const MachineTime wait = std::get<MachineTime>(clocks);
-        if (wait > kLongestScriptClocks - m_script_clocks) {
-            return kTooLong;
+        if (clocks.value() > kLongestScriptClocks - m_script_clocks) {
+            return problem(std::string(kScriptTooLong));
         }
-        m_script_clocks += wait;
-        return WaitCommand{wait};
+        m_script_clocks += clocks.value();
+        return ScriptCommand{WaitCommand{clocks.value()}};
     }
 
     LineResult parse_key(std::string_view command, const std::vector<std::string_view>& words) {
         if (words.size() != 2) {
-            return std::string(command) + " takes one key name";
+            return problem(std::string(command) + " takes one key name");
         }
-        const auto name = parse_key_name(words[1]);
-        if (const std::string* error = std::get_if<std::string>(&name)) {
-            return *error;
+        const Checked<KeyName> name = parse_key_name(words[1]);
+        if (!name.ok()) {
+            return name.diagnostic();
         }
-        const KeyName& key = std::get<KeyName>(name);
-        const auto events =
-            command == "key" ? m_keys.stroke(key) : m_keys.single(key, command == "press");
-        if (const std::string* error = std::get_if<std::string>(&events)) {
-            return *error;
+        Checked<std::vector<KeyEvent>> events =
+            command == "key" ? m_keys.stroke(name.value())
+                             : m_keys.single(name.value(), command == "press");
+        if (!events.ok()) {
+            return events.diagnostic();
         }
-        return KeysCommand{std::get<std::vector<KeyEvent>>(events)};
+        return ScriptCommand{KeysCommand{std::move(events.value())}};
     }
 
     KeyEvents m_keys;
     MachineTime m_script_clocks = 0;
 };
 
+// The diagnostic of line `line_number` of the script `name`.
+Diagnostic at_line(std::string_view name, std::int64_t line_number, std::string problem) {
+    return Diagnostic{shown_text(name) + ":" + std::to_string(line_number), std::move(problem)};
+}
+
+std::string too_long_line() {
+    return "the line is longer than " + std::to_string(kLongestLineBytes) + " bytes";
+}
+
 }  // namespace
 
-std::variant<MachineTime, std::string> parse_wait_clocks(std::string_view text) {
-    const std::string bad = "\"" + std::string(text) +
-                            "\" is no time: write milliseconds (0, 250, 1.5) or clocks (2048clk)";
+std::vector<KeyEvent> typed_events(const TypeCommand& type) {
+    std::vector<KeyEvent> events;
+    events.reserve(2 * type.characters.size());
+    for (const char character : type.characters) {
+        const auto code = static_cast<std::uint8_t>(character);
+        events.push_back(character_press(code));
+        events.push_back(character_release(code));
+    }
+    return events;
+}
+
+Checked<MachineTime> parse_wait_clocks(std::string_view text) {
+    const Diagnostic bad = problem(quoted_text(text) +
+                                   " is no time: write milliseconds (0, 250, 1.5) or clocks "
+                                   "(2048clk)");
     if (text.ends_with("clk")) {
         const std::string_view digits = text.substr(0, text.size() - 3);
         if (!all_digits(digits)) {
@@ -413,7 +449,7 @@ std::variant<MachineTime, std::string> parse_wait_clocks(std::string_view text) 
         }
         const std::optional<MachineTime> clocks = bounded_number(digits);
         if (!clocks) {
-            return kTooLong;
+            return problem(std::string(kWaitTooLong));
         }
         return *clocks;
     }
@@ -429,15 +465,15 @@ std::variant<MachineTime, std::string> parse_wait_clocks(std::string_view text) 
     const std::optional<MachineTime> clocks =
         milliseconds_to_clocks(std::string(whole) + std::string(fraction), fraction.size());
     if (!clocks) {
-        return kTooLong;
+        return problem(std::string(kWaitTooLong));
     }
     return *clocks;
 }
 
-ScriptOutcome parse_script(std::string_view name, std::string_view text) {
-    ScriptOutcome outcome;
+Checked<Script> parse_script(std::string_view name, std::string_view text) {
+    Script script;
     Parser parser;
-    int line_number = 0;
+    std::int64_t line_number = 0;
     // Some editors begin a UTF-8 file with a byte order mark; it is no part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.remove_prefix(3);
@@ -447,13 +483,16 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.size() > kLongestLineBytes) {
+            return at_line(name, line_number, too_long_line());
+        }
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
         if (const std::vector<std::string_view> words = split_words(trim(line));
             !words.empty() && words.front() == "clock") {
-            if (std::string error = read_clock(words, outcome.script); !error.empty()) {
-                return {{}, std::string(name) + ":" + std::to_string(line_number) + ": " + error};
+            if (std::string error = read_clock(words, script); !error.empty()) {
+                return at_line(name, line_number, std::move(error));
             }
             continue;
         }
@@ -461,32 +500,56 @@ ScriptOutcome parse_script(std::string_view name, std::string_view text) {
         if (!result) {
             continue;
         }
-        if (const std::string* error = std::get_if<std::string>(&*result)) {
-            return {{}, std::string(name) + ":" + std::to_string(line_number) + ": " + *error};
+        if (!result->ok()) {
+            return at_line(name, line_number, result->diagnostic().problem);
         }
-        outcome.script.lines.push_back({line_number, std::get<ScriptCommand>(std::move(*result))});
+        script.lines.push_back({line_number, std::move(result->value())});
     }
-    return outcome;
+    return script;
 }
 
-ScriptOutcome load_script(const std::string& path) {
-    ScriptOutcome outcome;
+Checked<Script> load_script(const std::string& path) {
+    const auto cannot_read = [&] {
+        return Diagnostic{shown_text(path),
+                          std::string("cannot read the script: ") + std::strerror(errno)};
+    };
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    std::string contents;
-    if (file != nullptr) {
-        std::array<char, 4096> buffer{};
-        std::size_t count = 0;
-        while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-            contents.append(buffer.data(), count);
-        }
-        const bool failed = std::ferror(file) != 0;
-        std::fclose(file);
-        if (!failed) {
-            return parse_script(path, contents);
-        }
+    if (file == nullptr) {
+        return cannot_read();
     }
-    outcome.error = path + ": cannot read the script: " + std::strerror(errno);
-    return outcome;
+    // Read with the limits checked as the bytes come, so that an endless file is refused as
+    // soon as its first line or its size is too long.
+    std::string contents;
+    std::array<char, 65536> buffer{};
+    std::int64_t line_number = 1;
+    std::size_t line_bytes = 0;
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (buffer[i] == '\n') {
+                ++line_number;
+                line_bytes = 0;
+            } else if (++line_bytes > kLongestLineBytes) {
+                std::fclose(file);
+                return at_line(path, line_number, too_long_line());
+            }
+        }
+        if (contents.size() + count > kLargestScriptBytes) {
+            std::fclose(file);
+            return at_line(
+                path, line_number,
+                "the script is larger than " + std::to_string(kLargestScriptBytes >> 20) + " MiB");
+        }
+        contents.append(buffer.data(), count);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int read_errno = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = read_errno;
+        return cannot_read();
+    }
+    return parse_script(path, contents);
 }
 
 std::optional<std::uint32_t> parse_time_of_day(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/host/diagnostic.h"
 #include "platform/seam/input_event.h"
 #include "platform/seam/machine_time.h"
 
@@ -15,14 +17,26 @@ namespace quinzelot {
 // The longest a script may run: far beyond any test, and far enough below the end of 64-bit
 // machine time that the machine's own call costs can never wrap it.
 inline constexpr MachineTime kLongestScriptClocks = MachineTime{1} << 62;
+// The longest one `wait` may be: a day of machine time, which a run at the game's prompt gets
+// through in minutes, where a wait of years would never end.
+inline constexpr MachineTime kLongestWaitClocks = MachineTime{24} * 3600 * kTimerHz;
+// The largest script file and the longest line: far beyond any recording, and small enough that
+// a file such as /dev/zero given as a script is refused before it takes the machine's memory.
+inline constexpr std::size_t kLargestScriptBytes = std::size_t{256} << 20;
+inline constexpr std::size_t kLongestLineBytes = std::size_t{64} << 10;
 
 // `wait`: the script's time moves on by this many clocks.
 struct WaitCommand {
     MachineTime clocks = 0;
 };
-// `type`, `key`, `press`, `release`: key events handed to the machine one after the other.
+// `key`, `press`, `release`: key events handed to the machine one after the other.
 struct KeysCommand {
     std::vector<KeyEvent> events;
+};
+// `type`: the code page 437 characters whose keys are pressed and released one after the other,
+// kept as characters so that a long line costs a byte a character until it runs.
+struct TypeCommand {
+    std::string characters;
 };
 // `mouse`: the pointer state reported from now on.
 struct MouseCommand {
@@ -42,11 +56,11 @@ struct FrameCommand {
     std::string path;
 };
 
-using ScriptCommand = std::variant<WaitCommand, KeysCommand, MouseCommand, ScreenshotCommand,
-                                   TextCommand, FrameCommand>;
+using ScriptCommand = std::variant<WaitCommand, KeysCommand, TypeCommand, MouseCommand,
+                                   ScreenshotCommand, TextCommand, FrameCommand>;
 
 struct ScriptLine {
-    int line_number = 0;  // 1-based, in the script file
+    std::int64_t line_number = 0;  // 1-based, in the script file
     ScriptCommand command;
 };
 
@@ -58,11 +72,8 @@ struct Script {
     std::optional<std::uint32_t> start_time_of_day_hundredths;
 };
 
-// A script, or the one line that says what is wrong with it ("SCRIPT:LINE: problem").
-struct ScriptOutcome {
-    Script script;
-    std::string error;  // empty on success
-};
+// The key events a `type` line gives: a press and a release for each character.
+std::vector<KeyEvent> typed_events(const TypeCommand& type);
 
 // Hundredths of a second since midnight of a time written HH:MM:SS.cc (00:00:00.00 to
 // 23:59:59.99, two digits each), or nullopt.
@@ -70,17 +81,19 @@ std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 // The time of day `hundredths` since midnight written HH:MM:SS.cc.
 std::string format_time_of_day(std::uint32_t hundredths);
 
-// Parses the text of a script; `name` is the file name that error messages begin with. Keys
-// named in `key`, `press` and `release` lines combine with the Shift, Ctrl and Alt that earlier
-// `press` lines hold down; `type` types its characters as they are, whatever is held.
-ScriptOutcome parse_script(std::string_view name, std::string_view text);
+// Parses the text of a script; `name` is the file name that a diagnostic's place begins with
+// ("NAME:LINE"). Keys named in `key`, `press` and `release` lines combine with the Shift, Ctrl
+// and Alt that earlier `press` lines hold down; `type` types its characters as they are,
+// whatever is held. A line longer than kLongestLineBytes is refused.
+Checked<Script> parse_script(std::string_view name, std::string_view text);
 
-// Reads and parses the script file at `path`; a file that cannot be read is an error too.
-ScriptOutcome load_script(const std::string& path);
+// Reads and parses the script file at `path`; a file that cannot be read, or that grows past
+// kLargestScriptBytes or a line past kLongestLineBytes while it is read, is refused too.
+Checked<Script> load_script(const std::string& path);
 
 // Clocks of a `wait` argument: decimal milliseconds rounded to the nearest clock (halves up),
 // or a whole number of clocks written with the suffix "clk". Either form must not exceed
-// kLongestScriptClocks. On failure the message says what is wrong.
-std::variant<MachineTime, std::string> parse_wait_clocks(std::string_view text);
+// kLongestWaitClocks. The diagnostic has no place: the caller knows it.
+Checked<MachineTime> parse_wait_clocks(std::string_view text);
 
 }  // namespace quinzelot

@@ -1,8 +1,5 @@
 #include "platform/headless/speaker_trace.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace quinzelot {
 namespace {
 
@@ -13,22 +10,15 @@ std::uint64_t tone_tick(MachineTime at) {
 }  // namespace
 
 std::unique_ptr<SpeakerTrace> SpeakerTrace::open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write the trace file " + path + ": " + std::strerror(errno);
+    std::unique_ptr<SpeakerTrace> trace(new SpeakerTrace(path));
+    if (const std::optional<std::string> why = trace->m_file.open(path)) {
+        error = "cannot write the trace file " + path + ": " + *why;
         return nullptr;
     }
-    return std::unique_ptr<SpeakerTrace>(new SpeakerTrace(path, file));
+    return trace;
 }
 
-SpeakerTrace::SpeakerTrace(std::string path, std::FILE* file)
-    : m_path(std::move(path)), m_file(file) {}
-
-SpeakerTrace::~SpeakerTrace() {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-    }
-}
+SpeakerTrace::SpeakerTrace(std::string path) : m_path(std::move(path)) {}
 
 void SpeakerTrace::note(MachineTime at, std::uint16_t divisor, std::uint16_t ticks) {
     write_line("tone " + std::to_string(tone_tick(at)) + " " + std::to_string(divisor) + " " +
@@ -44,23 +34,17 @@ void SpeakerTrace::bell(MachineTime at) {
 }
 
 void SpeakerTrace::write_line(std::string line) {
-    if (m_file != nullptr) {
-        line.push_back('\n');
-        std::fwrite(line.data(), 1, line.size(), m_file);
-    }
+    line.push_back('\n');
+    m_file.append(line);
 }
 
 std::optional<std::string> SpeakerTrace::finish(MachineTime /*end*/) {
-    if (m_file == nullptr) {
+    const std::optional<std::string> why = m_file.close();
+    if (!why) {
         return std::nullopt;
     }
-    const bool failed = std::ferror(m_file) != 0;
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    if (failed || !closed) {
-        return "cannot write the trace file " + m_path + ": " + std::strerror(errno);
-    }
-    return std::nullopt;
+    return "cannot write the trace file " + m_path + ": " + *why +
+           (m_file.size() > 0 ? "; it holds the lines up to then, each whole" : "");
 }
 
 }  // namespace quinzelot

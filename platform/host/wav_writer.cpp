@@ -1,10 +1,10 @@
 #include "platform/host/wav_writer.h"
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace quinzelot {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint32_t kHeaderBytes = 44;
 // The RIFF size field counts everything after itself and must fit in 32 bits.
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8);
-constexpr std::size_t kChunkSamples = 4096;
+constexpr std::uint32_t kBytesPerSecond = WavWriter::kSampleRateHz * 2;
 
 void put_le(std::uint8_t* at, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -29,30 +29,32 @@ std::array<std::uint8_t, kHeaderBytes> header(std::uint32_t data_bytes) {
     put_le(&h[20], 1, 2);   // integer PCM
     put_le(&h[22], 1, 2);   // mono
     put_le(&h[24], WavWriter::kSampleRateHz, 4);
-    put_le(&h[28], WavWriter::kSampleRateHz * 2, 4);  // bytes per second
-    put_le(&h[32], 2, 2);                             // bytes per sample frame
-    put_le(&h[34], 16, 2);                            // bits per sample
+    put_le(&h[28], kBytesPerSecond, 4);  // bytes per second
+    put_le(&h[32], 2, 2);                // bytes per sample frame
+    put_le(&h[34], 16, 2);               // bits per sample
     std::memcpy(&h[36], "data", 4);
     put_le(&h[40], data_bytes, 4);
     return h;
 }
 
-std::string cause() {
-    return std::strerror(errno);
+std::string_view as_text(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
 
 WavWriter::WavWriter(std::string path) : m_path(std::move(path)) {
-    m_file = std::fopen(m_path.c_str(), "wb");
-    if (m_file == nullptr) {
-        throw WavWriteError("cannot write the WAV file " + m_path + ": " + cause());
+    if (const std::optional<std::string> why = m_file.open(m_path)) {
+        throw WavWriteError("cannot write the WAV file " + m_path + ": " + *why);
     }
-    write_header();
+    m_open = true;
+    if (!m_file.append(as_text(header(0)))) {
+        fail(*m_file.failure());
+    }
 }
 
 WavWriter::~WavWriter() {
-    if (m_file != nullptr) {
+    if (m_open) {
         try {
             close();
         } catch (const WavWriteError&) {
@@ -62,54 +64,53 @@ WavWriter::~WavWriter() {
 }
 
 void WavWriter::write(std::span<const std::int16_t> samples) {
-    if (m_file == nullptr) {
+    if (!m_open) {
         throw WavWriteError(m_path + ": the WAV file is already closed");
     }
     if (m_data_bytes + 2 * static_cast<std::uint64_t>(samples.size()) > kMaxDataBytes) {
         fail("too long for a WAV file");
     }
-    std::array<std::uint8_t, 2 * kChunkSamples> bytes{};
-    while (!samples.empty()) {
-        const std::size_t count = std::min(samples.size(), kChunkSamples);
-        for (std::size_t i = 0; i < count; ++i) {
-            put_le(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
-        }
-        write_bytes(bytes.data(), 2 * count);
-        m_data_bytes += static_cast<std::uint32_t>(2 * count);
-        samples = samples.subspan(count);
+    std::vector<std::uint8_t> bytes(2 * samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        put_le(&bytes[2 * i], static_cast<std::uint16_t>(samples[i]), 2);
+    }
+    if (!m_file.append(as_text(bytes))) {
+        fail(*m_file.failure());
+    }
+    m_data_bytes += static_cast<std::uint32_t>(bytes.size());
+    if (m_data_bytes - m_declared_data_bytes >= kBytesPerSecond && !write_header()) {
+        fail(*m_file.failure());
     }
 }
 
 void WavWriter::close() {
-    if (m_file == nullptr) {
+    if (!m_open) {
         return;
     }
-    if (std::fseek(m_file, 0, SEEK_SET) != 0) {
-        fail(cause());
+    if (!write_header()) {
+        fail(*m_file.failure());
     }
-    write_header();
-    std::FILE* file = m_file;
-    m_file = nullptr;
-    if (std::fclose(file) != 0) {
-        throw WavWriteError("cannot write the WAV file " + m_path + ": " + cause());
+    m_open = false;
+    if (const std::optional<std::string> why = m_file.close()) {
+        throw WavWriteError("cannot write the WAV file " + m_path + ": " + *why);
     }
 }
 
 void WavWriter::fail(const std::string& what) {
-    std::fclose(m_file);
-    m_file = nullptr;
-    throw WavWriteError("cannot write the WAV file " + m_path + ": " + what);
+    // The header is made to give what the file holds, so that it plays up to there.
+    const bool kept = m_data_bytes > 0 && write_header();
+    m_file.close();
+    m_open = false;
+    throw WavWriteError("cannot write the WAV file " + m_path + ": " + what +
+                        (kept ? "; it holds the sound up to where it stopped" : ""));
 }
 
-void WavWriter::write_bytes(const void* bytes, std::size_t count) {
-    if (std::fwrite(bytes, 1, count, m_file) != count) {
-        fail(cause());
+bool WavWriter::write_header() {
+    if (!m_file.overwrite(0, as_text(header(m_data_bytes)))) {
+        return false;
     }
-}
-
-void WavWriter::write_header() {
-    const std::array<std::uint8_t, kHeaderBytes> h = header(m_data_bytes);
-    write_bytes(h.data(), h.size());
+    m_declared_data_bytes = m_data_bytes;
+    return true;
 }
 
 }  // namespace quinzelot

@@ -7,6 +7,7 @@
 
 #include "platform/host/pc_keyboard.h"
 #include "services/machine.h"
+#include "support/parsed_script.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
 
@@ -17,7 +18,7 @@ using testing::read_file;
 using testing::TempDir;
 
 Script script_of(std::string_view text) {
-    ScriptOutcome outcome = parse_script("s", text);
+    testing::ParsedScript outcome = testing::parsed("s", text);
     EXPECT_EQ(outcome.error, "");
     return std::move(outcome.script);
 }
@@ -126,9 +127,7 @@ TEST(HeadlessPlatform, ScreenFilesShowTheDisplayAtTheirLine) {
 TEST(HeadlessPlatform, AFileThatCannotBeWrittenEndsTheRunWithStatusOne) {
     TempDir dir;
     const std::string missing = dir.file("no/such/dir/x.txt");
-    std::ostringstream diagnostics;
     HeadlessSettings settings;
-    settings.diagnostics = &diagnostics;
     settings.script_name = "s.txt";
     HeadlessPlatform platform(script_of("wait 0\ntext " + missing + "\nwait 1000clk"), settings);
     try {
@@ -138,8 +137,9 @@ TEST(HeadlessPlatform, AFileThatCannotBeWrittenEndsTheRunWithStatusOne) {
         EXPECT_EQ(stop.exit_status, 1);
     }
     EXPECT_EQ(platform.failure_status(), 1);
-    EXPECT_EQ(diagnostics.str(), "quinzelot: s.txt:2: cannot write the text dump " + missing +
-                                     ": No such file or directory\n");
+    ASSERT_TRUE(platform.failure());
+    EXPECT_EQ(describe(*platform.failure()),
+              "s.txt:2: cannot write the text dump " + missing + ": No such file or directory");
     EXPECT_THROW(platform.wait(2, 100), HostStop);
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/output_file.h"
+#include "platform/host/whole_file.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
 
@@ -28,7 +28,7 @@ TEST(HeadlessPng, PixelsSurviveTheRoundTripAndTheBytesAreAlwaysTheSame) {
     const std::string bytes(first.bytes.begin(), first.bytes.end());
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_EQ(bytes.find("tIME"), std::string::npos);
-    ASSERT_EQ(write_output_file(dir.file("p.png"), bytes), std::nullopt);
+    ASSERT_EQ(write_whole_file(dir.file("p.png"), bytes), std::nullopt);
 
     FrameImage decoded;
     ASSERT_TRUE(testing::read_png(dir.file("p.png"), decoded));
@@ -49,7 +49,7 @@ TEST(HeadlessPng, APictureWithoutItsPixelsIsAnErrorNotACrash) {
 }
 
 TEST(HeadlessPng, AFileThatCannotBeWrittenGivesTheReason) {
-    EXPECT_EQ(write_output_file("/proc/no-such-dir/x.png", "x"), "No such file or directory");
+    EXPECT_EQ(write_whole_file("/proc/no-such-dir/x.png", "x"), "No such file or directory");
 }
 
 }  // namespace

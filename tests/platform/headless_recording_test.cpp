@@ -5,6 +5,7 @@
 #include "platform/headless/recording_platform.h"
 #include "platform/headless/script.h"
 #include "platform/host/pc_keyboard.h"
+#include "support/parsed_script.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +35,7 @@ TEST(Recording, EachEventsLineParsesBackToTheSameEvent) {
     };
     for (const InputEvent& event : events) {
         const std::string line = script_line_for(event);
-        const ScriptOutcome parsed = parse_script("recording", line + "\n");
+        const testing::ParsedScript parsed = testing::parsed("recording", line + "\n");
         ASSERT_EQ(parsed.error, "") << line;
         ASSERT_EQ(parsed.script.lines.size(), 1u) << line;
         const ScriptCommand& command = parsed.script.lines[0].command;
@@ -51,12 +52,13 @@ TEST(Recording, EachEventsLineParsesBackToTheSameEvent) {
 }
 
 TEST(Recording, ClockLineComesFirstAndOnce) {
-    const ScriptOutcome good = parse_script("s", "# made at night\nclock 23:59:50.00\nwait 5\n");
+    const testing::ParsedScript good =
+        testing::parsed("s", "# made at night\nclock 23:59:50.00\nwait 5\n");
     EXPECT_EQ(good.error, "");
     EXPECT_EQ(good.script.start_time_of_day_hundredths, 8639000u);
-    EXPECT_EQ(parse_script("s", "wait 5\nclock 10:00:00.00\n").error,
+    EXPECT_EQ(testing::parsed("s", "wait 5\nclock 10:00:00.00\n").error,
               "s:2: clock comes once, before every other command");
-    EXPECT_EQ(parse_script("s", "clock 24:00:00.00\n").error,
+    EXPECT_EQ(testing::parsed("s", "clock 24:00:00.00\n").error,
               "s:1: clock takes a time of day HH:MM:SS.cc from 00:00:00.00 to 23:59:59.99");
     EXPECT_EQ(format_time_of_day(8639999), "23:59:59.99");
 }

@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/pc_keyboard.h"
+#include "support/parsed_script.h"
 
 namespace quinzelot {
 namespace {
 
+using ScriptOutcome = testing::ParsedScript;
+
+// The key events of a line: those of a `key`, `press` or `release`, or those a `type` gives.
 std::vector<KeyEvent> keys_of(const ScriptOutcome& outcome, std::size_t line = 0) {
-    return std::get<KeysCommand>(outcome.script.lines.at(line).command).events;
+    const ScriptCommand& command = outcome.script.lines.at(line).command;
+    if (const auto* type = std::get_if<TypeCommand>(&command)) {
+        return typed_events(*type);
+    }
+    return std::get<KeysCommand>(command).events;
 }
 
 ScriptOutcome parse(std::string_view text) {
-    return parse_script("s.txt", text);
+    return testing::parsed("s.txt", text);
 }
 
 TEST(HeadlessScript, WaitRoundsMillisecondsToTheNearestClock) {
@@ -21,21 +29,26 @@ TEST(HeadlessScript, WaitRoundsMillisecondsToTheNearestClock) {
         MachineTime clocks;
     };
     const Case cases[] = {
-        {"0", 0},           {"1", 1193},   // 1193.18
-        {"1000", 1193180},                 // one second exactly
-        {"0.5", 597},                      // 596.59
-        {".5", 597},        {"2.", 2386},  // 2386.36
-        {"0.000419", 0},                   // 0.49996 clocks
-        {"0.000420", 1},                   // 0.50114 clocks
-        {"0.00041905", 1},                 // 0.5000019 clocks: every digit counts
-        {"000250", 298295},                // 298295.0 exactly
-        {"2048clk", 2048},  {"0clk", 0},
-        {"007clk", 7},      {"4611686018427387904clk", kLongestScriptClocks},
+        {"0", 0},
+        {"1", 1193},        // 1193.18
+        {"1000", 1193180},  // one second exactly
+        {"0.5", 597},       // 596.59
+        {".5", 597},
+        {"2.", 2386},        // 2386.36
+        {"0.000419", 0},     // 0.49996 clocks
+        {"0.000420", 1},     // 0.50114 clocks
+        {"0.00041905", 1},   // 0.5000019 clocks: every digit counts
+        {"000250", 298295},  // 298295.0 exactly
+        {"2048clk", 2048},
+        {"0clk", 0},
+        {"007clk", 7},
+        {"103090752000clk", kLongestWaitClocks},
+        {"86400000", kLongestWaitClocks},  // a day
     };
     for (const Case& c : cases) {
         const auto clocks = parse_wait_clocks(c.text);
-        ASSERT_TRUE(std::holds_alternative<MachineTime>(clocks)) << c.text;
-        EXPECT_EQ(std::get<MachineTime>(clocks), c.clocks) << c.text;
+        ASSERT_TRUE(clocks.ok()) << c.text;
+        EXPECT_EQ(clocks.value(), c.clocks) << c.text;
     }
 }
 
@@ -52,7 +65,7 @@ TEST(HeadlessScript, WaitRoundsAnExactHalfUpAndKeepsEveryDigitOfLargeValues) {
         {"3600000.00042", 4295448001u},  // .501 of a clock over
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(std::get<MachineTime>(parse_wait_clocks(c.text)), c.clocks) << c.text;
+        EXPECT_EQ(parse_wait_clocks(c.text).value(), c.clocks) << c.text;
     }
 }
 
@@ -61,15 +74,16 @@ TEST(HeadlessScript, WaitRejectsWhatIsNoTimeOrTooLong) {
                                     "12ms", "clk", "1.5clk", "-5clk", "+3", "1,5"};
     for (const std::string_view text : bad) {
         const auto clocks = parse_wait_clocks(text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(clocks)) << text;
-        EXPECT_NE(std::get<std::string>(clocks).find("is no time"), std::string::npos) << text;
+        ASSERT_FALSE(clocks.ok()) << text;
+        EXPECT_NE(clocks.diagnostic().problem.find("is no time"), std::string::npos) << text;
     }
-    const std::string too_long[] = {"4611686018427387905clk", "99999999999999999999999clk",
-                                    "3865470566400000", "1" + std::string(40, '0') + ".5"};
+    const std::string too_long[] = {"103090752001clk",        "86400000.0005",
+                                    "4611686018427387904clk", "99999999999999999999999clk",
+                                    "3865470566400000",       "1" + std::string(40, '0') + ".5"};
     for (const std::string& text : too_long) {
         const auto clocks = parse_wait_clocks(text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(clocks)) << text;
-        EXPECT_NE(std::get<std::string>(clocks).find("too long"), std::string::npos) << text;
+        ASSERT_FALSE(clocks.ok()) << text;
+        EXPECT_NE(clocks.diagnostic().problem.find("too long"), std::string::npos) << text;
     }
 }
 
@@ -85,8 +99,9 @@ TEST(HeadlessScript, BadLinesNameTheFileLineAndProblem) {
         {"wait x",
          "s.txt:1: \"x\" is no time: write milliseconds (0, 250, 1.5) or clocks "
          "(2048clk)"},
-        {"wait 4611686018427387904clk\nwait 1clk",
-         "s.txt:2: the wait is too long (the script may run at most 2^62 clocks)"},
+        {"wait 1\nwait 103090752001clk",
+         "s.txt:2: the wait is too long (a line may wait at most a day: 86400000 or "
+         "103090752000clk)"},
         {"type", "s.txt:1: type needs a text to type"},
         {"type ", "s.txt:1: type needs a text to type"},
         {"type \xE2\x9C\x93", "s.txt:1: \"\xE2\x9C\x93\" is not a character of code page 437"},

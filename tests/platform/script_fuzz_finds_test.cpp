@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/script.h"
+#include "support/parsed_script.h"
 
 namespace quinzelot {
 namespace {
@@ -19,7 +20,7 @@ TEST(ScriptFuzzFinds, ABadLineGivesTheErrorAndNoScript) {
         "clock 12:00:00.00\nwait 10\nwait x\n",
     };
     for (const std::string_view text : scripts) {
-        const ScriptOutcome outcome = parse_script("s.txt", text);
+        const testing::ParsedScript outcome = testing::parsed("s.txt", text);
         EXPECT_FALSE(outcome.error.empty()) << text;
         EXPECT_TRUE(outcome.script.lines.empty()) << text;
         EXPECT_FALSE(outcome.script.start_time_of_day_hundredths.has_value()) << text;

@@ -1,7 +1,11 @@
 #include "platform/host/wav_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,10 +106,10 @@ TEST(WavWriter, FailuresAreReportedWithTheFileName) {
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full to fill";
     }
-    WavWriter full("/dev/full");
-    const std::vector<std::int16_t> second(48000, 7);
+    // The header is written as the file is made, so a full device is known at once.
     try {
-        full.write(second);
+        WavWriter full("/dev/full");
+        full.write(std::vector<std::int16_t>(48000, 7));
         full.close();
         FAIL() << "a full device took the samples";
     } catch (const WavWriteError& error) {
@@ -114,7 +118,68 @@ TEST(WavWriter, FailuresAreReportedWithTheFileName) {
             std::string::npos)
             << error.what();
     }
-    EXPECT_THROW(full.write(second), WavWriteError);  // closed after the failure
+}
+
+// Writes blocks of a second of samples into `path` in a child process that may write files of
+// at most `limit_bytes`, as on a disk that fills up; returns the child's exit status: 0 when a
+// write failed with a message and a later one was refused, 1 otherwise.
+int write_until_the_file_is_full(const std::string& path, rlim_t limit_bytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{limit_bytes, limit_bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<std::int16_t> second(48000, 1000);
+        WavWriter wav(path);
+        bool said = false;
+        for (int i = 0; i < 10 && !said; ++i) {
+            try {
+                wav.write(second);
+            } catch (const WavWriteError& error) {
+                said =
+                    std::string(error.what()).find("up to where it stopped") != std::string::npos;
+            }
+        }
+        bool refused = false;
+        try {
+            wav.write(second);
+        } catch (const WavWriteError&) {
+            refused = true;
+        }
+        _exit(said && refused ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A disk that fills up in the middle of a block leaves a file of the whole blocks written
+// before, whose header gives exactly those samples.
+TEST(WavWriter, AFileCutShortByAFullDiskPlaysUpToItsLastWholeBlock) {
+    const std::string path = temp_path("full.wav");
+    ASSERT_EQ(write_until_the_file_is_full(path, 44 + 96000 * 2 + 5000), 0);
+    const Bytes bytes = read_file(path);
+    EXPECT_EQ(bytes.size(), 44u + 96000u * 2u);
+    EXPECT_EQ(samples_of(bytes), std::vector<std::int16_t>(96000, 1000));
+}
+
+// A writer killed while it writes leaves a header at most a second of sound behind the samples
+// that follow it.
+TEST(WavWriter, TheHeaderIsBroughtUpToDateEverySecondOfSound) {
+    const std::string path = temp_path("growing.wav");
+    WavWriter wav(path);
+    const std::vector<std::int16_t> tenth(4800, -3);
+    for (int i = 0; i < 25; ++i) {
+        wav.write(tenth);
+        const Bytes bytes = read_file(path);
+        const std::uint32_t declared = le(bytes, 40, 4);
+        EXPECT_LE(bytes.size() - 44 - declared, 96000u) << i;
+        EXPECT_EQ(le(bytes, 4, 4), declared + 36) << i;
+        EXPECT_EQ(declared % 2, 0u) << i;
+    }
+    EXPECT_GE(le(read_file(path), 40, 4), 2u * 96000u);
+    wav.close();
+    EXPECT_EQ(samples_of(read_file(path)).size(), 25u * 4800u);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quinzelot {
+
+// Writes `bytes` as the file at `path`, so that the name never shows a file cut short: the bytes
+// go to a new file beside it first, which is renamed over `path` once every byte is written and
+// closed. On failure the new file is removed and whatever `path` held before is left as it was.
+// A path that names a device or a pipe (/dev/stdout) is written directly. Returns why the file
+// could not be written ("No space left on device"), or nullopt.
+std::optional<std::string> write_whole_file(const std::string& path, std::string_view bytes);
+
+}  // namespace quinzelot
