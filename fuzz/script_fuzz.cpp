@@ -93,7 +93,8 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
 }
 
 void check_script(const Script& script, std::size_t line_count) {
-    if (script.start_time_of_day_hundredths && *script.start_time_of_day_hundredths >= kHundredthsPerDay) {
+    if (script.start_time_of_day_hundredths &&
+        *script.start_time_of_day_hundredths >= kHundredthsPerDay) {
         fail_script("the clock line gives a time beyond the day");
     }
     std::int64_t previous_line = 0;

@@ -525,7 +525,14 @@ Checked<Script> load_script(const std::string& path) {
     std::size_t line_bytes = 0;
     std::size_t count = 0;
     while ((count = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+        const std::size_t room = kLargestScriptBytes - contents.size();
         for (std::size_t i = 0; i < count; ++i) {
+            if (i == room) {
+                std::fclose(file);
+                return at_line(path, line_number,
+                               "the script is larger than " +
+                                   std::to_string(kLargestScriptBytes >> 20) + " MiB");
+            }
             if (buffer[i] == '\n') {
                 ++line_number;
                 line_bytes = 0;
@@ -533,12 +540,6 @@ Checked<Script> load_script(const std::string& path) {
                 std::fclose(file);
                 return at_line(path, line_number, too_long_line());
             }
-        }
-        if (contents.size() + count > kLargestScriptBytes) {
-            std::fclose(file);
-            return at_line(
-                path, line_number,
-                "the script is larger than " + std::to_string(kLargestScriptBytes >> 20) + " MiB");
         }
         contents.append(buffer.data(), count);
     }

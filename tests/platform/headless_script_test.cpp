@@ -167,6 +167,46 @@ TEST(HeadlessScript, TypeTypesEveryCharacterAfterTheOneBlankIncludingBlanks) {
     EXPECT_EQ(keys_of(outcome)[6].char_code, 0x81);
 }
 
+// A type line keeps its characters as the code page 437 bytes they are, a byte each, however
+// long the line: its key events are made only when it runs.
+TEST(HeadlessScript, TypeKeepsItsCharactersAsCodePage437Bytes) {
+    const std::string many(60000, 'x');
+    const ScriptOutcome outcome = parse("type \xC3\xBC" + many + "\n");
+    ASSERT_EQ(outcome.error, "");
+    const auto& type = std::get<TypeCommand>(outcome.script.lines.at(0).command);
+    EXPECT_EQ(type.characters, "\x81" + many);
+    EXPECT_EQ(keys_of(outcome).size(), 2 * type.characters.size());
+}
+
+// Whatever a script holds, a message quotes at most 80 bytes of it, cut where a character
+// ends, with every control byte escaped, so that neither a huge line nor a NUL or an escape
+// sequence reaches the terminal.
+TEST(HeadlessScript, MessagesQuoteLittleOfTheUsersTextAndEscapeControlBytes) {
+    const std::string long_word(200, 'w');
+    const std::string umlauts = std::string(79, 'a') + "\xC3\xBC\xC3\xBC";  // cut inside the first
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"jump\x1B[2J", "s.txt:1: unknown command \"jump\\x1B[2J\""},
+        {std::string("wait 1\0x", 8),
+         "s.txt:1: \"1\\x00x\" is no time: write milliseconds (0, "
+         "250, 1.5) or clocks (2048clk)"},
+        {long_word, "s.txt:1: unknown command \"" + std::string(80, 'w') + "...\""},
+        {"key " + umlauts, "s.txt:1: unknown key name \"" + std::string(79, 'a') + "...\""},
+        {std::string("screenshot a\0b.png", 18),
+         "s.txt:1: the file name \"a\\x00b.png\" holds a NUL byte"},
+        {"wait 1\n" + std::string(kLongestLineBytes + 1, ' '),
+         "s.txt:2: the line is longer than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.script).error, c.message);
+    }
+    // A line of the longest length is a line like any other.
+    EXPECT_EQ(parse(std::string(kLongestLineBytes - 6, ' ') + "wait 1").error, "");
+}
+
 TEST(HeadlessScript, KeyNamesGiveThePcKeysWithTheirModifiersAround) {
     const KeyEvent ctrl_down = key_press(PcKey::left_ctrl, {});
     const KeyEvent ctrl_up = key_release(PcKey::left_ctrl);
