@@ -21,8 +21,9 @@ struct PixelScreen {
 
     void clear_box(int left, int top, int right, int bottom) {
         for (int y = std::max(top, 0); y <= std::min(bottom, kPixelHeight - 1); ++y) {
-            std::uint8_t* row = &state.display.pixel(0, y);
-            std::fill(row + std::max(left, 0), row + std::min(right, kPixelWidth - 1) + 1, 0);
+            std::ranges::fill(state.display.pixels_for_writing(
+                                  y, std::max(left, 0), std::min(right, kPixelWidth - 1) + 1),
+                              0);
         }
     }
 
@@ -50,7 +51,7 @@ void BM_GunIdlePass(benchmark::State& bench) {
     for (auto _ : bench) {
         screen.graphics.put_block({150, 198}, gun, 0, kBlockExclusiveOr);
         screen.graphics.put_block({150, 198}, gun, 0, kBlockExclusiveOr);
-        benchmark::DoNotOptimize(screen.state.display.pixels.data());
+        benchmark::DoNotOptimize(screen.state.display.pixel_screen().data());
     }
 }
 BENCHMARK(BM_GunIdlePass);
@@ -63,7 +64,7 @@ void BM_OneTarget(benchmark::State& bench) {
     for (auto _ : bench) {
         screen.clear_box(160 - radius, 100 - radius, 160 + radius, 100 + radius);
         screen.draw_target({160, 100}, colour);
-        benchmark::DoNotOptimize(screen.state.display.pixels.data());
+        benchmark::DoNotOptimize(screen.state.display.pixel_screen().data());
     }
     bench.SetLabel("radius " + std::to_string(radius));
 }
@@ -76,7 +77,7 @@ void BM_FillWholeScreen(benchmark::State& bench) {
     for (auto _ : bench) {
         screen.shapes.fill_area({160, 100}, colour, colour);
         colour = static_cast<ColourIndex>(3 - colour);
-        benchmark::DoNotOptimize(screen.state.display.pixels.data());
+        benchmark::DoNotOptimize(screen.state.display.pixel_screen().data());
     }
 }
 BENCHMARK(BM_FillWholeScreen);
@@ -85,7 +86,7 @@ BENCHMARK(BM_FillWholeScreen);
 void BM_Place210Targets(benchmark::State& bench) {
     PixelScreen screen;
     for (auto _ : bench) {
-        screen.state.display.pixels.fill(0);
+        screen.state.display.fill_pixels(0);
         std::minstd_rand random(12345);
         std::uniform_int_distribution<int> column(10, 310);
         std::uniform_int_distribution<int> row(10, 160);
@@ -98,7 +99,7 @@ void BM_Place210Targets(benchmark::State& bench) {
                 screen.draw_target(centre, c);
             }
         }
-        benchmark::DoNotOptimize(screen.state.display.pixels.data());
+        benchmark::DoNotOptimize(screen.state.display.pixel_screen().data());
     }
 }
 BENCHMARK(BM_Place210Targets)->Unit(benchmark::kMicrosecond);

@@ -17,7 +17,7 @@ Display busy_pixel_screen() {
     display.mode = ScreenMode::pixels;
     for (int y = 0; y < kPixelHeight; ++y) {
         for (int x = 0; x < kPixelWidth; ++x) {
-            display.pixel(x, y) = static_cast<std::uint8_t>((x * 7 + y * 13) % 16);
+            display.set_pixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 13) % 16));
         }
     }
     return display;

@@ -92,7 +92,9 @@ void BM_WindowBusyPollingOneSecond(benchmark::State& state) {
             const double cpu_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
             drawn = 0;
             for (MachineTime now = 0; now < kTimerHz; now += 50) {
-                display.pixel(static_cast<int>(now / 50 % kPixelWidth), 100) ^= 15;
+                display.set_pixel(
+                    static_cast<int>(now / 50 % kPixelWidth), 100,
+                    display.pixel(static_cast<int>(now / 50 % kPixelWidth), 100) ^ 15);
                 platform.advance(now);
                 platform.poll_input(now);
             }

@@ -33,7 +33,7 @@ void print_score_line_mode7(benchmark::State& state) {
         pc.screen.print_text("Punkte:", LineEnd::no);
         pc.screen.print_number(1234, LineEnd::yes);
     }
-    benchmark::DoNotOptimize(pc.state.display.pixels.data());
+    benchmark::DoNotOptimize(pc.state.display.pixel_screen().data());
 }
 BENCHMARK(print_score_line_mode7);
 
@@ -43,7 +43,7 @@ void scroll_mode7(benchmark::State& state) {
         pc.screen.locate_cursor(24, 1);
         pc.screen.new_line();
     }
-    benchmark::DoNotOptimize(pc.state.display.pixels.data());
+    benchmark::DoNotOptimize(pc.state.display.pixel_screen().data());
 }
 BENCHMARK(scroll_mode7);
 
@@ -52,7 +52,7 @@ void clear_screen_mode7(benchmark::State& state) {
     for (auto _ : state) {
         pc.screen.clear_screen();
     }
-    benchmark::DoNotOptimize(pc.state.display.pixels.data());
+    benchmark::DoNotOptimize(pc.state.display.pixel_screen().data());
 }
 BENCHMARK(clear_screen_mode7);
 

@@ -30,7 +30,7 @@ constexpr int kMostCalls = 32;
 constexpr std::size_t kHeaderBytes = 4;
 constexpr int kPlanes = 4;
 
-using Pixels = decltype(Display::pixels);
+using Pixels = PixelGrid;
 
 // A byte array allocated at exactly its length, so that any access past either end is a heap
 // overflow that AddressSanitizer reports.
@@ -174,7 +174,7 @@ struct DrawingBench {
     template <class Call>
     bool call(const char* service, ErrorRule rule, bool in_text_mode, OnError on_error,
               Call&& service_call) {
-        before = state.display.pixels;
+        before = state.display.pixel_screen();
         before_cursor = state.graphics_cursor;
         if (in_text_mode) {
             // Which refusal comes first is the service's choice.
@@ -185,7 +185,7 @@ struct DrawingBench {
         const bool returned = completes(service, rule, service_call);
         state.display.mode = ScreenMode::pixels;
         if (!returned && (in_text_mode || on_error == OnError::draws_nothing) &&
-            state.display.pixels != before) {
+            state.display.pixel_screen() != before) {
             fail(service, "drew although it raised an error");
         }
         return returned;
@@ -195,7 +195,7 @@ struct DrawingBench {
     // Only a changed pixel can have left 0..15, so this also keeps the whole screen in range.
     template <class Allowed>
     void expect_changes_only(const char* service, const char* what, Allowed allowed) const {
-        const Pixels& after = state.display.pixels;
+        const Pixels& after = state.display.pixel_screen();
         for (std::size_t at = 0; at < after.size(); ++at) {
             if (after[at] != before[at]) {
                 if (after[at] > 15) {
@@ -374,11 +374,11 @@ void fuzz_get_block(DrawingBench& bench, FuzzedDataProvider& input, bool in_text
     bench.expect_cursor("get_block", corner_b);
 
     // Putting the block back where it came from by replacing changes nothing.
-    const Pixels stored_from = bench.state.display.pixels;
+    const Pixels stored_from = bench.state.display.pixel_screen();
     const Point top_left{static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top)};
     if (!completes("put_block", {},
                    [&] { bench.graphics.put_block(top_left, array.bytes(), start, 3); }) ||
-        bench.state.display.pixels != stored_from) {
+        bench.state.display.pixel_screen() != stored_from) {
         fail("put_block", "did not put a stored block back unchanged");
     }
     const auto length = static_cast<std::size_t>(needed);
@@ -471,7 +471,7 @@ void fuzz_put_block(DrawingBench& bench, FuzzedDataProvider& input, bool in_text
         const Pixels before_both = bench.before;
         if (!completes("put_block", {},
                        [&] { bench.graphics.put_block(point, bytes, start, 4); }) ||
-            bench.state.display.pixels != before_both) {
+            bench.state.display.pixel_screen() != before_both) {
             fail("put_block", "exclusive-or twice did not restore the screen");
         }
     }
@@ -544,7 +544,7 @@ void fuzz_fill_area(DrawingBench& bench, FuzzedDataProvider& input, bool in_text
     const int paint_colour = written_colour_or_foreground(paint, bench.state.foreground);
     const int border_colour = border == -1 ? paint_colour : written_colour(border);
     const std::vector<std::uint8_t> region =
-        fill_region(bench.state.display.pixels, start, border_colour);
+        fill_region(bench.state.display.pixel_screen(), start, border_colour);
     const ErrorRule rule{.must = error_if(bench.fill_queue_capacity < 2, ErrorCode::out_of_memory),
                          .may = error_bit(ErrorCode::out_of_memory)};
     const bool returned =
@@ -566,7 +566,7 @@ void fuzz_fill_area(DrawingBench& bench, FuzzedDataProvider& input, bool in_text
     // reach the whole region.
     if (paint_colour == border_colour) {
         for (std::size_t at = 0; at < region.size(); ++at) {
-            if (region[at] && bench.state.display.pixels[at] != paint_colour) {
+            if (region[at] && bench.state.display.pixel_screen()[at] != paint_colour) {
                 fail("fill_area", "left part of its region unpainted");
             }
         }
@@ -585,7 +585,7 @@ void scribble(DrawingBench& bench, FuzzedDataProvider& input) {
     for (int y = top; y < top + height; ++y) {
         const auto bits = input.ConsumeIntegral<std::uint32_t>();
         for (int x = left; x < left + width; ++x) {
-            bench.state.display.pixel(x, y) = colours[(bits >> (x - left)) & 1];
+            bench.state.display.set_pixel(x, y, colours[(bits >> (x - left)) & 1]);
         }
     }
 }
@@ -643,7 +643,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     auto bench = std::make_unique<DrawingBench>(consume_fill_queue_capacity(input));
     bench->state.foreground = input.ConsumeIntegralInRange<std::uint8_t>(0, 15);
-    bench->state.display.pixels.fill(input.ConsumeIntegralInRange<std::uint8_t>(0, 15));
+    bench->state.display.fill_pixels(input.ConsumeIntegralInRange<std::uint8_t>(0, 15));
     for (int calls = 0; calls < kMostCalls && input.remaining_bytes() > 0; ++calls) {
         run_step(*bench, input);
     }

@@ -28,7 +28,8 @@ inline void check_cursor_on_grid(const char* service, const ScreenState& state) 
 inline void check_mode_memory(const char* service, const ScreenState& state) {
     const Display& display = state.display;
     if (display.mode == ScreenMode::text) {
-        if (std::ranges::any_of(display.pixels, [](std::uint8_t pixel) { return pixel != 0; })) {
+        if (std::ranges::any_of(display.pixel_screen(),
+                                [](std::uint8_t pixel) { return pixel != 0; })) {
             fail(service, "text output on the text screen changed the pixel screen");
         }
         return;
@@ -39,7 +40,8 @@ inline void check_mode_memory(const char* service, const ScreenState& state) {
         })) {
         fail(service, "text output in mode 7 changed the text screen's cells");
     }
-    if (std::ranges::any_of(display.pixels, [](std::uint8_t pixel) { return pixel > 15; })) {
+    if (std::ranges::any_of(display.pixel_screen(),
+                            [](std::uint8_t pixel) { return pixel > 15; })) {
         fail(service, "a pixel holds no colour of the 16");
     }
 }

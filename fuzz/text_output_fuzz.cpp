@@ -35,7 +35,7 @@ bool same_state(const ScreenState& a, const ScreenState& b) {
     return a.cursor_row == b.cursor_row && a.cursor_column == b.cursor_column &&
            a.foreground == b.foreground && a.background == b.background &&
            a.graphics_cursor == b.graphics_cursor && a.display.mode == b.display.mode &&
-           a.display.pixels == b.display.pixels &&
+           a.display.pixel_screen() == b.display.pixel_screen() &&
            std::equal(a.display.cells.begin(), a.display.cells.end(), b.display.cells.begin(),
                       same_cell) &&
            a.display.cursor.visible == b.display.cursor.visible &&

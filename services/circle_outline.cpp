@@ -9,7 +9,7 @@ namespace {
 struct UncheckedPlot {
     Display& display;
     std::uint8_t colour;
-    void operator()(int x, int y) const { display.pixel(x, y) = colour; }
+    void operator()(int x, int y) const { display.set_pixel(x, y, colour); }
 };
 
 struct CheckedPlot {
@@ -17,7 +17,7 @@ struct CheckedPlot {
     std::uint8_t colour;
     void operator()(int x, int y) const {
         if (on_screen(x, y)) {
-            display.pixel(x, y) = colour;
+            display.set_pixel(x, y, colour);
         }
     }
 };

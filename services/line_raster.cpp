@@ -11,8 +11,7 @@ namespace {
 
 void draw_row_run(Display& display, int y, int x_a, int x_b, std::uint8_t colour) {
     const auto [left, right] = std::minmax(x_a, x_b);
-    std::uint8_t* row = &display.pixel(0, y);
-    std::fill(row + left, row + right + 1, colour);
+    std::ranges::fill(display.pixels_for_writing(y, left, right + 1), colour);
 }
 
 // Rotates the pattern left by one; the bit that came round says whether to draw.
@@ -37,7 +36,7 @@ void step_line(Display& display, Segment line, std::uint8_t colour, LineStyle& s
     int decision = 4 * minor - major;
     for (int drawn = 0; drawn <= major; ++drawn) {
         if (next_style_bit(style)) {
-            display.pixel(x, y) = colour;
+            display.set_pixel(x, y, colour);
         }
         if (decision >= 0) {
             x += 1;

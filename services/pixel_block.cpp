@@ -42,8 +42,7 @@ void store_pixel_block(const Display& display, BlockRect rect, std::span<std::ui
     const int row_bytes = plane_row_bytes(rect.width);
     std::size_t row_start = kBlockHeaderBytes;
     for (int row = 0; row < rect.height; ++row) {
-        const std::uint8_t* pixels =
-            display.pixels.data() + (rect.top + row) * kPixelWidth + rect.left;
+        const std::uint8_t* pixels = &display.pixel_row(rect.top + row)[rect.left];
         for (int column = 0; column < rect.width; ++column) {
             const auto bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
             for (int plane = 0; plane < kPlanes; ++plane) {
@@ -62,7 +61,8 @@ void combine_pixel_block(Display& display, int left, int top, std::span<const st
     const int row_bytes = plane_row_bytes(size.width);
     std::size_t row_start = kBlockHeaderBytes;
     for (int row = 0; row < size.height; ++row) {
-        std::uint8_t* pixels = &display.pixel(left, top + row);
+        const std::span<std::uint8_t> pixels =
+            display.pixels_for_writing(top + row, left, left + size.width);
         for (int column = 0; column < size.width; ++column) {
             const int shift = 7 - column % 8;
             std::uint8_t stored = 0;
@@ -70,7 +70,8 @@ void combine_pixel_block(Display& display, int left, int top, std::span<const st
                 const std::uint8_t byte = block[row_start + plane * row_bytes + column / 8];
                 stored |= static_cast<std::uint8_t>(((byte >> shift) & 1) << plane);
             }
-            pixels[column] = combined(pixels[column], stored, action);
+            std::uint8_t& pixel = pixels[static_cast<std::size_t>(column)];
+            pixel = combined(pixel, stored, action);
         }
         row_start += static_cast<std::size_t>(kPlanes * row_bytes);
     }

@@ -52,8 +52,7 @@ void draw_filled_box(Display& display, Point a, Point b, std::uint8_t colour) {
         return;
     }
     for (int y = top; y <= bottom; ++y) {
-        std::uint8_t* row = &display.pixel(0, y);
-        std::fill(row + left, row + right + 1, colour);
+        std::ranges::fill(display.pixels_for_writing(y, left, right + 1), colour);
     }
 }
 
@@ -76,7 +75,7 @@ void PixelGraphics::set_pixel(Point point, ColourIndex colour) {
     require_pixel_mode(m_state);
     m_state.graphics_cursor = point;
     if (on_screen(point.x, point.y)) {
-        m_state.display.pixel(point.x, point.y) = drawing_colour(colour);
+        m_state.display.set_pixel(point.x, point.y, drawing_colour(colour));
     }
 }
 
@@ -86,8 +85,7 @@ std::int16_t PixelGraphics::read_pixel(std::int16_t x, std::int16_t y) {
     if (!on_screen(x, y)) {
         return -1;
     }
-    // Read through the constant view, so that reading is not counted as a write of the row.
-    return std::as_const(m_state.display).pixel(x, y);
+    return m_state.display.pixel(x, y);
 }
 
 void PixelGraphics::draw_line(Point from, Point to, ColourIndex colour, std::int16_t style,

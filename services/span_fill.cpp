@@ -56,12 +56,11 @@ class SpanFiller {
         : m_display(display), m_paint(paint), m_border(border), m_queue(queue) {}
 
     void fill_from(Point start) {
-        std::uint8_t* row = &m_display.pixel(0, start.y);
-        const std::optional<Run> seed = find_run(row, start.x, 1);
+        const std::optional<Run> seed = find_run(start.y, start.x, 1);
         if (!seed) {
             return;
         }
-        const int left = extend_left(row, seed->start).left;
+        const int left = extend_left(start.y, seed->start).left;
         const int count = seed->end - left + 1;
         queue(left, start.y, count, SpanDirection::down);
         continue_span({narrow(left), start.y, narrow(count), SpanDirection::up});
@@ -77,20 +76,21 @@ class SpanFiller {
         m_queue.push({narrow(x), narrow(y), narrow(count), direction});
     }
 
-    // Sets from .. to (inclusive) to the paint colour unless it all has that colour already.
-    bool paint_range(std::uint8_t* row, int from, int to) const {
-        std::uint8_t* const first = row + from;
-        std::uint8_t* const past_last = row + to + 1;
-        if (std::all_of(first, past_last,
+    // Sets from .. to (inclusive) of row y to the paint colour unless it all has that colour
+    // already.
+    bool paint_range(int y, int from, int to) const {
+        const std::span<const std::uint8_t> row = m_display.pixel_row(y);
+        if (std::all_of(row.begin() + from, row.begin() + to + 1,
                         [this](std::uint8_t pixel) { return pixel == m_paint; })) {
             return false;
         }
-        std::fill(first, past_last, m_paint);
+        std::ranges::fill(m_display.pixels_for_writing(y, from, to + 1), m_paint);
         return true;
     }
 
     // Skips at most `limit` border pixels from column `from`, then takes the run that follows.
-    std::optional<Run> find_run(std::uint8_t* row, int from, int limit) const {
+    std::optional<Run> find_run(int y, int from, int limit) const {
+        const std::span<const std::uint8_t> row = m_display.pixel_row(y);
         int start = from;
         for (int examined = 1; row[start] == m_border; ++examined) {
             if (start == kLastColumn || examined == limit) {
@@ -105,15 +105,16 @@ class SpanFiller {
         return Run{.start = start,
                    .end = end,
                    .limit = limit - (start - from),
-                   .changed = paint_range(row, start, end)};
+                   .changed = paint_range(y, start, end)};
     }
 
-    LeftPart extend_left(std::uint8_t* row, int start) const {
+    LeftPart extend_left(int y, int start) const {
+        const std::span<const std::uint8_t> row = m_display.pixel_row(y);
         int left = start;
         while (left > 0 && row[left - 1] != m_border) {
             --left;
         }
-        return {left, left < start && paint_range(row, left, start - 1)};
+        return {left, left < start && paint_range(y, left, start - 1)};
     }
 
     void continue_span(PendingSpan span) {
@@ -121,12 +122,11 @@ class SpanFiller {
         if (y < 0 || y >= kPixelHeight) {
             return;
         }
-        std::uint8_t* row = &m_display.pixel(0, y);
-        std::optional<Run> run = find_run(row, span.x, span.count);
+        std::optional<Run> run = find_run(y, span.x, span.count);
         if (!run) {
             return;
         }
-        const LeftPart left_part = extend_left(row, run->start);
+        const LeftPart left_part = extend_left(y, run->start);
         const int left_width = run->start - left_part.left;
         if (left_part.changed && left_width > 1) {
             queue(left_part.left, y, left_width, opposite(span.direction));
@@ -139,7 +139,7 @@ class SpanFiller {
         int reach = run->limit - (run->end - run->start + 1);
         // While the extent reaches on, the run ended before the last column, at a border pixel.
         while (reach > 0) {
-            run = find_run(row, run->end + 1, reach);
+            run = find_run(y, run->end + 1, reach);
             if (!run) {
                 return;
             }

@@ -70,7 +70,7 @@ void TextScreen::set_screen_mode(std::int16_t mode) {
         illegal_function_call();
     }
     Display& display = m_state.display;
-    display.pixels.fill(0);
+    display.fill_pixels(0);
     display.mode = ScreenMode::pixels;
     display.text_columns = kPixelColumns;
     display.text_rows = kTextRows;
@@ -85,7 +85,7 @@ void TextScreen::clear_screen() {
     blank_rows(kViewportTop, viewport_bottom());
     if (mode() == ScreenMode::pixels) {
         // The graphics viewport is the whole screen and its background colour 0.
-        m_state.display.pixels.fill(0);
+        m_state.display.fill_pixels(0);
         m_state.graphics_cursor = ScreenState::kScreenCentre;
     }
     blank_rows(rows(), rows());
@@ -196,7 +196,7 @@ void TextScreen::restore_startup_display() {
         display.text_columns = m_startup.columns;
         display.text_rows = m_startup.rows;
         display.cells.fill(TextCell{kBlank, kStartupAttribute});
-        display.pixels.fill(0);
+        display.fill_pixels(0);
         m_state.foreground = kStartupAttribute;
         m_state.background = 0;
         m_state.cursor_row = 1;
@@ -293,9 +293,11 @@ void TextScreen::paint_cell(int row, int column, std::uint8_t code) {
     const int left = (column - 1) * kCellPixels;
     const int top = (row - 1) * kCellPixels;
     for (int y = 0; y < kCellPixels; ++y) {
+        const std::span<std::uint8_t> line =
+            display.pixels_for_writing(top + y, left, left + kCellPixels);
         for (int x = 0; x < kCellPixels; ++x) {
             const bool set = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-            display.pixel(left + x, top + y) = set ? m_state.foreground : 0;
+            line[static_cast<std::size_t>(x)] = set ? m_state.foreground : 0;
         }
     }
 }
@@ -311,9 +313,7 @@ void TextScreen::blank_rows(int first_row, int last_row) {
         }
         return;
     }
-    const auto first = display.pixels.begin() + (first_row - 1) * kCellPixels * kPixelWidth;
-    const auto last = display.pixels.begin() + last_row * kCellPixels * kPixelWidth;
-    std::fill(first, last, std::uint8_t{0});
+    display.fill_pixels((first_row - 1) * kCellPixels, last_row * kCellPixels, 0);
 }
 
 void TextScreen::line_feed() {
@@ -337,11 +337,9 @@ void TextScreen::scroll() {
         std::copy(row_start(kViewportTop + 1), row_start(viewport_bottom() + 1),
                   row_start(kViewportTop));
     } else {
-        const auto pixel_row = [&](int cell_row) {
-            return display.pixels.begin() + (cell_row - 1) * kCellPixels * kPixelWidth;
-        };
-        std::copy(pixel_row(kViewportTop + 1), pixel_row(viewport_bottom() + 1),
-                  pixel_row(kViewportTop));
+        const auto pixel_row = [](int cell_row) { return (cell_row - 1) * kCellPixels; };
+        display.move_pixel_rows(pixel_row(kViewportTop + 1), pixel_row(viewport_bottom() + 1),
+                                pixel_row(kViewportTop));
     }
     blank_rows(viewport_bottom(), viewport_bottom());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "platform/host/frame_image.h"
@@ -13,8 +14,36 @@
 
 namespace quinzelot {
 
+namespace {
+
+// How long before a `frame` line the composer starts. The frame it shows began at one of the last
+// two frame ends before the line, unless the machine went without a step for most of this
+// stretch; a wait steps at every timer event (a clock tick is 55 ms), and the longest service call
+// costs 0.1 s.
+constexpr MachineTime kComposeBeforeFrameLineClocks = kTimerHz / 2;
+
+std::vector<MachineTime> frame_line_times(const Script& script) {
+    std::vector<MachineTime> times;
+    MachineTime at = 0;
+    for (const ScriptLine& line : script.lines) {
+        if (const auto* wait = std::get_if<WaitCommand>(&line.command)) {
+            at += wait->clocks;
+        } else if (std::holds_alternative<FrameCommand>(line.command)) {
+            times.push_back(at);
+        }
+    }
+    return times;
+}
+
+}  // namespace
+
 HeadlessPlatform::HeadlessPlatform(Script script, HeadlessSettings settings)
-    : m_script(std::move(script)), m_settings(std::move(settings)), m_display(&m_blank_display) {}
+    : m_script(std::move(script)),
+      m_settings(std::move(settings)),
+      m_display(&m_blank_display),
+      m_frame_line_times(frame_line_times(m_script)) {
+    compose_for_next_frame_line();
+}
 
 void HeadlessPlatform::advance(MachineTime now) {
     m_last_time = std::max(m_last_time, now);
@@ -105,6 +134,8 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
         write_screen_file("text dump", text->path, text_dump(*m_display));
     } else if (const auto* frame = std::get_if<FrameCommand>(&command)) {
         write_picture("frame", frame->path, m_frames.frame());
+        ++m_next_frame_line;
+        compose_for_next_frame_line();
     }
 }
 
@@ -144,6 +175,15 @@ void HeadlessPlatform::stop_if_done(MachineTime now) {
 
 bool HeadlessPlatform::script_is_over(MachineTime now) const {
     return m_next_line == m_script.lines.size() && m_next_line_time <= now && m_input.empty();
+}
+
+void HeadlessPlatform::compose_for_next_frame_line() {
+    if (m_next_frame_line == m_frame_line_times.size()) {
+        m_frames.compose_from(std::numeric_limits<MachineTime>::max());
+        return;
+    }
+    const MachineTime line_time = m_frame_line_times[m_next_frame_line];
+    m_frames.compose_from(line_time - std::min(line_time, kComposeBeforeFrameLineClocks));
 }
 
 void HeadlessPlatform::stop(int exit_status) {

@@ -76,6 +76,8 @@ class HeadlessPlatform : public Platform {
     bool script_is_over(MachineTime now) const;
     // Ends the run at a stop signal, the failure of a file or the end of the script.
     void stop_if_done(MachineTime now);
+    // Lets the composer work only over the stretch before the next `frame` line.
+    void compose_for_next_frame_line();
     [[noreturn]] void stop(int exit_status);
 
     Script m_script;
@@ -83,6 +85,9 @@ class HeadlessPlatform : public Platform {
     const Display* m_display = nullptr;
     Display m_blank_display;
     FrameComposer m_frames{frame_interval_at(60)};
+    // The machine times at which the `frame` lines are reached, in order, and the next one.
+    std::vector<MachineTime> m_frame_line_times;
+    std::size_t m_next_frame_line = 0;
     std::size_t m_next_line = 0;
     std::int64_t m_line_number = 0;
     // The machine time at which the next line, or the script's end, is reached.

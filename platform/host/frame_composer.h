@@ -22,7 +22,7 @@ class FrameComposer {
     explicit FrameComposer(MachineTime interval) : m_interval(interval) {}
 
     // Machine time has reached `now` with the screen as `display` shows it. True when this ends a
-    // frame interval; frame() then holds that frame.
+    // frame interval that was composed; frame() then holds that frame.
     bool observe(const Display& display, MachineTime now);
     // The last frame ended.
     const Display& frame() const { return m_frame; }
@@ -32,11 +32,20 @@ class FrameComposer {
     // When a step was observed since the last frame ended: the machine time at which observing
     // again ends the frame that shows it. A platform that goes idle comes back then.
     std::optional<MachineTime> unshown_until() const;
+    // Frames are composed from `start` on: the first frame composed is the first that begins at
+    // or after it. Before, the composer keeps only the grid. A platform that shows a frame only
+    // now and then (a headless script) starts composing a little before each, far enough that
+    // the frame it shows began after composing did.
+    void compose_from(MachineTime start);
 
   private:
     MachineTime m_interval;
     MachineTime m_next_due = 0;
     bool m_unshown = false;
+    MachineTime m_compose_from = 0;
+    MachineTime m_last_step = 0;
+    std::uint64_t m_pixel_writes_at_frame_end = 0;
+    bool m_composing = true;
     FramePersistence m_persistence;
     Display m_frame;
 };

@@ -12,7 +12,7 @@ void render_pixels(const Display& display, FrameImage& out) {
     out.height = kPixelHeight;
     out.pixels.resize(static_cast<std::size_t>(kPixelWidth * kPixelHeight));
     for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = kPalette[display.pixels[i] & 15];
+        out.pixels[i] = kPalette[display.pixel_screen()[i] & 15];
     }
 }
 

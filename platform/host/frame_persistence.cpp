@@ -1,71 +1,143 @@
 #include "platform/host/frame_persistence.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace quinzelot {
 
+namespace {
+
+constexpr PixelSpan whole_row(int y) {
+    return {static_cast<std::int16_t>(y), 0, static_cast<std::int16_t>(kPixelWidth)};
+}
+
+std::size_t index_of(int x, int y) {
+    return static_cast<std::size_t>(y * kPixelWidth + x);
+}
+
+}  // namespace
+
+void WrittenRows::add(const PixelSpan& span) {
+    const auto row = static_cast<std::size_t>(span.row);
+    if (m_end[row] == 0) {
+        m_rows[static_cast<std::size_t>(m_count++)] = static_cast<std::uint8_t>(span.row);
+        m_first[row] = span.first_column;
+        m_end[row] = span.end_column;
+        return;
+    }
+    m_first[row] = std::min(m_first[row], span.first_column);
+    m_end[row] = std::max(m_end[row], span.end_column);
+}
+
+void WrittenRows::add_every_row() {
+    for (int y = 0; y < kPixelHeight; ++y) {
+        add(whole_row(y));
+    }
+}
+
+void WrittenRows::clear() {
+    visit([this](const PixelSpan& span) { m_end[static_cast<std::size_t>(span.row)] = 0; });
+    m_count = 0;
+}
+
 void FramePersistence::observe(const Display& display) {
-    if (display.pixel_writes == m_pixel_writes_seen) {
+    if (display.pixel_writes() == m_pixel_writes_seen) {
         return;
     }
     if (display.mode != ScreenMode::pixels) {
         m_marking = false;
-        m_pixel_writes_seen = display.pixel_writes;
+        m_pixel_writes_seen = display.pixel_writes();
         return;
     }
     if (!m_marking) {
         start_interval(display);
         return;
     }
-    m_pixel_writes_seen = display.pixel_writes;
-    for (int y = 0; y < kPixelHeight; ++y) {
-        const auto row = static_cast<std::size_t>(y);
-        if (display.row_writes[row] != m_row_writes_seen[row]) {
-            m_row_writes_seen[row] = display.row_writes[row];
-            keep_row(display, y);
-        }
-    }
+    take_writes(display);
 }
 
 void FramePersistence::finish(const Display& display, Display& frame) {
-    frame = display;
+    frame.copy_all_but_pixels_from(display);
     if (display.mode == ScreenMode::pixels && m_marking) {
-        // Every row, so that writes that bypassed the counts are in the frame too.
+        take_writes(display);
+        show_marks(frame);
+        m_frame_copies_screen_at.reset();
+        // The next interval starts from the screen as it stands, which the marks already are
+        // but where this one wrote.
+        m_written.visit([&](const PixelSpan& span) {
+            const std::span<const std::uint8_t> row = display.pixel_row(span.row);
+            std::copy(row.begin() + span.first_column, row.begin() + span.end_column,
+                      &m_marks[index_of(span.first_column, span.row)]);
+        });
+        std::swap(m_written, m_written_before);
+        m_written.clear();
+        return;
+    }
+    // The screen as it stands; its pixels copied only when they changed since the last copy (a
+    // text screen's pixels seldom do).
+    if (m_frame_copies_screen_at != display.pixel_writes()) {
         for (int y = 0; y < kPixelHeight; ++y) {
-            keep_row(display, y);
+            std::ranges::copy(display.pixel_row(y),
+                              frame.pixels_for_writing(y, 0, kPixelWidth).begin());
         }
-        frame.pixels = m_marks;
+        m_frame_copies_screen_at = display.pixel_writes();
     }
     start_interval(display);
+    m_frame_pixels_stale = false;
 }
 
 void FramePersistence::start_interval(const Display& display) {
     m_marking = display.mode == ScreenMode::pixels;
-    m_marks = display.pixels;
-    m_row_writes_seen = display.row_writes;
-    m_pixel_writes_seen = display.pixel_writes;
+    m_marks = display.pixel_screen();
+    m_pixel_writes_seen = display.pixel_writes();
+    m_written.clear();
+    m_written_before.clear();
+    m_frame_pixels_stale = true;
 }
 
-void FramePersistence::keep_row(const Display& display, int y) {
-    // Eight pixels at a time: the compiler does not vectorise the byte loop at every
-    // optimisation level, and this runs for every row the idle loop writes.
-    constexpr std::uint64_t kLowBits = 0x0101010101010101;
-    const std::size_t start = static_cast<std::size_t>(y) * kPixelWidth;
-    for (std::size_t i = start; i < start + kPixelWidth; i += sizeof(std::uint64_t)) {
-        std::uint64_t colours = 0;
-        std::uint64_t marks = 0;
-        std::memcpy(&colours, &display.pixels[i], sizeof colours);
-        std::memcpy(&marks, &m_marks[i], sizeof marks);
-        // Per byte: 1 where the colour is not the background, then widened to all eight bits.
-        std::uint64_t lit = colours;
-        lit |= lit >> 4;
-        lit |= lit >> 2;
-        lit |= lit >> 1;
-        const std::uint64_t lit_bytes = (lit & kLowBits) * 0xFF;
-        marks = (colours & lit_bytes) | (marks & ~lit_bytes);
-        std::memcpy(&m_marks[i], &marks, sizeof marks);
+void FramePersistence::take_writes(const Display& display) {
+    const bool all_logged =
+        display.visit_pixel_writes_since(m_pixel_writes_seen, [&](const PixelSpan& span) {
+            keep(display, span);
+            m_written.add(span);
+        });
+    if (!all_logged) {
+        for (int y = 0; y < kPixelHeight; ++y) {
+            keep(display, whole_row(y));
+        }
+        m_written.add_every_row();
     }
+    m_pixel_writes_seen = display.pixel_writes();
+}
+
+void FramePersistence::keep(const Display& display, const PixelSpan& span) {
+    const std::span<const std::uint8_t> row = display.pixel_row(span.row);
+    std::uint8_t* marks = &m_marks[index_of(0, span.row)];
+    for (int x = span.first_column; x < span.end_column; ++x) {
+        const std::uint8_t colour = row[static_cast<std::size_t>(x)];
+        if (colour != 0) {
+            marks[x] = colour;
+        }
+    }
+}
+
+void FramePersistence::show_marks(Display& frame) {
+    const auto show = [&](const PixelSpan& span) {
+        const std::uint8_t* marks = &m_marks[index_of(0, span.row)];
+        std::copy(marks + span.first_column, marks + span.end_column,
+                  frame.pixels_for_writing(span.row, span.first_column, span.end_column).begin());
+    };
+    if (m_frame_pixels_stale) {
+        for (int y = 0; y < kPixelHeight; ++y) {
+            show(whole_row(y));
+        }
+        m_frame_pixels_stale = false;
+        return;
+    }
+    // The last frame showed the marks of the interval before; the screen has changed since only
+    // where that interval or this one wrote.
+    m_written_before.visit(show);
+    m_written.visit(show);
 }
 
 }  // namespace quinzelot

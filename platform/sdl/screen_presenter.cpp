@@ -30,7 +30,7 @@ bool same_picture(const Display& a, const Display& b) {
         return false;
     }
     if (a.mode == ScreenMode::pixels) {
-        return a.pixels == b.pixels;
+        return a.pixel_screen() == b.pixel_screen();
     }
     return a.text_columns == b.text_columns && a.text_rows == b.text_rows && same_cells(a, b) &&
            same_cursor(a.cursor, b.cursor);

@@ -66,7 +66,7 @@ class WindowPlatform final : public Platform {
     // Until when the game counts as active (see keep_to_wall_clock): the pixel screen was written
     // or the loudspeaker changed shortly before.
     MachineTime m_active_until = 0;
-    std::uint32_t m_pixel_writes_seen = 0;
+    std::uint64_t m_pixel_writes_seen = 0;
     bool m_sounding = false;
 };
 

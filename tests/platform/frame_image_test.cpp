@@ -12,8 +12,8 @@ bool same(Rgb a, Rgb b) {
 TEST(FrameImage, PixelModeShowsThePaletteColours) {
     Display display;
     display.mode = ScreenMode::pixels;
-    display.pixel(0, 0) = 1;
-    display.pixel(319, 199) = 14;
+    display.set_pixel(0, 0, 1);
+    display.set_pixel(319, 199, 14);
     FrameImage image;
     render_display(display, BlinkPhase::visible, image);
     ASSERT_EQ(image.width, 320);

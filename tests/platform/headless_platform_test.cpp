@@ -107,9 +107,9 @@ TEST(HeadlessPlatform, ScreenFilesShowTheDisplayAtTheirLine) {
     platform.attach_display(display);
     Machine machine(platform);
     machine.spend(99);
-    display.pixel(0, 0) = 12;
+    display.set_pixel(0, 0, 12);
     machine.spend(1);
-    display.pixel(0, 0) = 0;
+    display.set_pixel(0, 0, 0);
     EXPECT_EQ(wait_for_the_end(machine), 0);
 
     // One light red pixel at the top left is no glyph; after it was cleared the screen is blank.

@@ -14,7 +14,7 @@ void paint(Display& display, int row, int column, std::uint8_t code, std::uint8_
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool set = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-            display.pixel((column - 1) * 8 + x, (row - 1) * 8 + y) = set ? colour : 0;
+            display.set_pixel((column - 1) * 8 + x, (row - 1) * 8 + y, set ? colour : 0);
         }
     }
 }
@@ -94,15 +94,15 @@ TEST(HeadlessTextDump, CellsThatShowNoGlyphAreTheReplacementCharacter) {
     Display display = pixel_display();
     // A glyph in two colours.
     paint(display, 3, 1, 'A', 14);
-    display.pixel(3, 16) = 13;
+    display.set_pixel(3, 16, 13);
     ASSERT_NE(font8x8()['A'][0] & 0x10, 0);
     // A pattern no glyph has: one pixel in the corner.
-    display.pixel(15, 16) = 5;
+    display.set_pixel(15, 16, 5);
     // A glyph shifted by one pixel row: the cell shows no glyph, and the cell below is hit too.
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool set = (font8x8()['H'][static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
-            display.pixel(16 + x, 17 + y) = set ? 10 : 0;
+            display.set_pixel(16 + x, 17 + y, set ? 10 : 0);
         }
     }
     const std::string dump = text_dump(display);

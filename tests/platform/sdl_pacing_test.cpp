@@ -72,7 +72,7 @@ TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
         platform.attach_display(display);
         for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
             if (c.draws) {
-                display.pixel(0, 0) ^= 1;
+                display.set_pixel(0, 0, display.pixel(0, 0) ^ 1);
             }
             platform.advance(now);
         }
@@ -116,7 +116,7 @@ TEST_F(WindowPlatformTest, AnIdleGameComesBackToShowItsLastDrawing) {
     Display shown;
     platform.attach_display(display);
     ASSERT_TRUE(frames.take_newer(shown));
-    display.pixel(5, 5) = 9;
+    display.set_pixel(5, 5, 9);
     platform.advance(100);
     EXPECT_FALSE(frames.take_newer(shown));
     const MachineTime back = platform.wait(100, 10 * kOneSecond);

@@ -26,7 +26,7 @@ TEST(ScreenshotFile, ShotsAreThePictureShownAndNeverOverwriteEachOther) {
     const testing::TempDir folder;
     Display shown;
     shown.mode = ScreenMode::pixels;
-    shown.pixel(10, 20) = 14;
+    shown.set_pixel(10, 20, 14);
     std::set<std::filesystem::path> written;
     for (int shot = 0; shot < 3; ++shot) {
         const std::optional<std::filesystem::path> path = save_screenshot(shown, folder.path());

@@ -132,7 +132,7 @@ TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
         Display display;
         display.mode = ScreenMode::pixels;
         for (int x = 0; x < kPixelWidth; ++x) {
-            display.pixel(x, x % kPixelHeight) = 14;
+            display.set_pixel(x, x % kPixelHeight, 14);
         }
         platform.attach_display(display);
         MachineTime now = 0;

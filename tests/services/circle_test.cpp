@@ -105,7 +105,8 @@ TEST(DrawCircle, TheRadiusRoundsToTheNearestTiesToEven) {
         GraphicsTestScreen whole;
         given.shapes.draw_circle({50, 50}, c.radius, 7);
         whole.shapes.draw_circle({50, 50}, c.same_as, 7);
-        EXPECT_EQ(given.state.display.pixels, whole.state.display.pixels) << c.radius;
+        EXPECT_EQ(given.state.display.pixel_screen(), whole.state.display.pixel_screen())
+            << c.radius;
     }
 }
 

@@ -50,10 +50,11 @@ TEST(DrawLine, EveryLineHasMajorPlusOnePixelsAndReachesBothEnds) {
     for (int dx = -13; dx <= 13; ++dx) {
         for (int dy = -13; dy <= 13; ++dy) {
             const Point to{static_cast<std::int16_t>(40 + dx), static_cast<std::int16_t>(40 + dy)};
-            screen.state.display.pixels.fill(0);
+            screen.state.display.fill_pixels(0);
             screen.graphics.draw_line(from, to, 15, -1, 0);
-            const auto drawn = static_cast<std::size_t>(std::count(
-                screen.state.display.pixels.begin(), screen.state.display.pixels.end(), 15));
+            const auto drawn =
+                static_cast<std::size_t>(std::count(screen.state.display.pixel_screen().begin(),
+                                                    screen.state.display.pixel_screen().end(), 15));
             EXPECT_EQ(drawn, std::size_t(std::max(std::abs(dx), std::abs(dy)) + 1))
                 << dx << "," << dy;
             EXPECT_TRUE(screen.at(from.x, from.y) == 15 && screen.at(to.x, to.y) == 15)

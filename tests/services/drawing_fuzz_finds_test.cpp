@@ -23,12 +23,12 @@ TEST(DrawingFuzzFinds, AnEmptyBlockAnywhereDrawsNothingAndRaisesNothing) {
         for (const auto& block : {no_width, no_height}) {
             for (std::int16_t action = 0; action <= 4; ++action) {
                 GraphicsTestScreen screen;
-                screen.at(0, 199) = 9;
+                screen.set(0, 199, 9);
                 const Display before = screen.state.display;
                 EXPECT_EQ(raised_error([&] { screen.graphics.put_block(point, block, 0, action); }),
                           std::nullopt)
                     << point.x << "," << point.y << " action " << action;
-                EXPECT_EQ(screen.state.display.pixels, before.pixels);
+                EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
                 EXPECT_EQ(screen.state.graphics_cursor, point);
             }
         }

@@ -50,10 +50,11 @@ void expect_fill_paints_the_reachable_region(GraphicsTestScreen& screen, Point s
     screen.shapes.fill_area(start, colour, colour);
     int wrong = 0;
     for (int i = 0; i < kPixelWidth * kPixelHeight; ++i) {
-        const std::uint8_t expected = region[i] ? colour : before.pixels[i];
-        if (screen.state.display.pixels[i] != expected && ++wrong <= 5) {
+        const std::uint8_t expected = region[i] ? colour : before.pixel_screen()[i];
+        if (screen.state.display.pixel_screen()[i] != expected && ++wrong <= 5) {
             ADD_FAILURE() << "pixel " << i % kPixelWidth << "," << i / kPixelWidth << " is "
-                          << int{screen.state.display.pixels[i]} << ", expected " << int{expected};
+                          << int{screen.state.display.pixel_screen()[i]} << ", expected "
+                          << int{expected};
         }
     }
     EXPECT_EQ(wrong, 0) << "from " << start.x << "," << start.y;
@@ -61,7 +62,7 @@ void expect_fill_paints_the_reachable_region(GraphicsTestScreen& screen, Point s
 
 TEST(FillArea, PaintsNothingFromABorderPixelOrOffTheScreen) {
     GraphicsTestScreen screen;
-    screen.at(50, 50) = 4;
+    screen.set(50, 50, 4);
     const Display before = screen.state.display;
     screen.shapes.fill_area({50, 50}, 4, 4);
     screen.shapes.fill_area({50, 50}, 2, 4);
@@ -70,7 +71,7 @@ TEST(FillArea, PaintsNothingFromABorderPixelOrOffTheScreen) {
         screen.shapes.fill_area(off, 3, 3);
         EXPECT_EQ(screen.state.graphics_cursor, off);
     }
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
     EXPECT_EQ(screen.machine.now(), 7 * call_costs::fill_clocks);
 }
 
@@ -160,10 +161,12 @@ TEST(FillArea, AgreesWithThePlainRegionOnScatteredBorders) {
     for (const int density_percent : {10, 30, 45, 60}) {
         GraphicsTestScreen screen;
         std::uniform_int_distribution<int> percent(0, 99);
-        for (std::uint8_t& pixel : screen.state.display.pixels) {
-            pixel = percent(random) < density_percent
-                        ? 5
-                        : static_cast<std::uint8_t>(percent(random) % 3);
+        for (int y = 0; y < kPixelHeight; ++y) {
+            for (std::uint8_t& pixel : screen.state.display.pixels_for_writing(y, 0, kPixelWidth)) {
+                pixel = percent(random) < density_percent
+                            ? 5
+                            : static_cast<std::uint8_t>(percent(random) % 3);
+            }
         }
         for (const Point start : {Point{0, 0}, Point{319, 199}, Point{160, 100}, Point{7, 190}}) {
             expect_fill_paints_the_reachable_region(screen, start, 5);
@@ -195,10 +198,10 @@ TEST(FillArea, TurnsBackIntoTheLastColumn) {
     // (319, 10) is reached only from (319, 11), by a run below that overhangs the row above.
     GraphicsTestScreen screen;
     for (int x = 0; x < kPixelWidth; ++x) {
-        screen.at(x, 9) = 5;
+        screen.set(x, 9, 5);
     }
     for (int x = 316; x <= 318; ++x) {
-        screen.at(x, 10) = 5;
+        screen.set(x, 10, 5);
     }
     expect_fill_paints_the_reachable_region(screen, {0, 10}, 5);
     EXPECT_EQ(screen.at(319, 10), 5);
@@ -265,7 +268,7 @@ TEST(FillArea, RunsOutOfMemoryRatherThanLoseASpan) {
     // A full row under a row cut into many runs queues one entry per run.
     const auto draw_comb = [](GraphicsTestScreen& screen) {
         for (int x = 1; x < kPixelWidth; x += 2) {
-            screen.at(x, 99) = 7;
+            screen.set(x, 99, 7);
         }
     };
     GraphicsTestScreen roomy;

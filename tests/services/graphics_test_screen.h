@@ -34,7 +34,8 @@ struct GraphicsTestScreen {
         state.foreground = 15;
     }
 
-    std::uint8_t& at(int x, int y) { return state.display.pixel(x, y); }
+    std::uint8_t at(int x, int y) const { return state.display.pixel(x, y); }
+    void set(int x, int y, std::uint8_t colour) { state.display.set_pixel(x, y, colour); }
 
     // The rectangle as rows of hexadecimal digits, one per pixel, '.' for colour 0.
     std::string picture(int left, int top, int width, int height) const {

@@ -25,7 +25,7 @@ void draw_gun(GraphicsTestScreen& screen) {
 void draw_colour_pattern(GraphicsTestScreen& screen, int left, int top, int width, int height) {
     for (int y = top; y < top + height; ++y) {
         for (int x = left; x < left + width; ++x) {
-            screen.at(x, y) = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
+            screen.set(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
         }
     }
 }
@@ -52,7 +52,7 @@ TEST(GetBlock, KeepsEachPlaneInItsOwnRowAndZeroesTheBitsBeyondTheWidth) {
     GraphicsTestScreen screen;
     // Colours 1, 2, 4, 8 and 15 at columns 0, 1, 2, 3 and 9 of a 10 x 1 block.
     for (const auto& [x, colour] : {std::pair{0, 1}, {1, 2}, {2, 4}, {3, 8}, {9, 15}}) {
-        screen.at(50 + x, 60) = static_cast<std::uint8_t>(colour);
+        screen.set(50 + x, 60, static_cast<std::uint8_t>(colour));
     }
     std::array<std::uint8_t, 12> array;
     array.fill(0xFF);
@@ -85,13 +85,13 @@ TEST(PutBlock, CombinesEachPixelByTheActionAndTouchesNothingAround) {
     };
     for (const Case& c : {Case{0, 'E'}, Case{1, '2'}, Case{2, '9'}, Case{3, '6'}, Case{4, 'C'}}) {
         GraphicsTestScreen screen;
-        screen.at(0, 0) = 6;
-        screen.at(1, 0) = 6;
+        screen.set(0, 0, 6);
+        screen.set(1, 0, 6);
         std::array<std::uint8_t, 8> block;
         screen.graphics.get_block({0, 0}, {1, 0}, block, 0);
         // A 2 x 1 block in the middle of a display byte, neighbours in the same byte.
         for (int x = 10; x < 16; ++x) {
-            screen.at(x, 5) = 10;
+            screen.set(x, 5, 10);
         }
         screen.graphics.put_block({12, 5}, block, 0, c.action);
         EXPECT_EQ(screen.picture(9, 4, 8, 3),
@@ -106,7 +106,7 @@ TEST(PutBlock, ExclusiveOrTwiceRestoresWhateverLayUnder) {
     std::array<std::uint8_t, 24> gun{};
     screen.graphics.get_block({1, 1}, {3, 2}, gun, 0);
     draw_colour_pattern(screen, 0, 190, kPixelWidth, 10);
-    screen.at(100, 199) = 10;
+    screen.set(100, 199, 10);
     const Display before = screen.state.display;
     screen.graphics.put_block({100, 198}, gun, 0, kExclusiveOr);
     // A stored 0 leaves its pixel; a stored 15 complements it (10 becomes 5).
@@ -117,7 +117,7 @@ TEST(PutBlock, ExclusiveOrTwiceRestoresWhateverLayUnder) {
     EXPECT_EQ(screen.at(101, 199), 15 ^ before.pixel(101, 199));
     EXPECT_EQ(screen.at(102, 199), 15 ^ before.pixel(102, 199));
     screen.graphics.put_block({100, 198}, gun, 0, kExclusiveOr);
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
 }
 
 TEST(PutBlock, ABlockReachingPastAnEdgeIsRefusedAndNothingDrawn) {
@@ -134,7 +134,7 @@ TEST(PutBlock, ABlockReachingPastAnEdgeIsRefusedAndNothingDrawn) {
                   ErrorCode::illegal_function_call)
             << point.x << "," << point.y;
     }
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
 }
 
 TEST(PutBlock, ABlockOfNoWidthOrHeightCoversNothingAndDrawsNothing) {
@@ -144,7 +144,7 @@ TEST(PutBlock, ABlockOfNoWidthOrHeightCoversNothingAndDrawsNothing) {
     const std::array<std::uint8_t, 4> no_height{7, 0, 0, 0};
     screen.graphics.put_block({319, 199}, no_width, 0, 2);
     screen.graphics.put_block({10, 10}, no_height, 0, 2);
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
     EXPECT_EQ(screen.state.graphics_cursor, (Point{10, 10}));
 }
 
@@ -219,7 +219,7 @@ TEST(PixelBlock, MisusedArraysAndCodesRaiseTheirErrorsAndChangeNothing) {
         EXPECT_EQ(raised_error(c.call), c.expected) << c.name;
     }
     EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](auto byte) { return byte == 0xAA; }));
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ using testing::GraphicsTestScreen;
 
 TEST(ReadPixel, GivesMinusOneOffTheScreenAndTheColourOnIt) {
     GraphicsTestScreen screen;
-    screen.at(319, 199) = 9;
-    screen.at(0, 0) = 4;
+    screen.set(319, 199, 9);
+    screen.set(0, 0, 4);
     struct Case {
         std::int16_t x, y, expected;
     };
@@ -35,7 +35,7 @@ TEST(SetPixel, UsesTheLowByteCappedAtFifteenAndIgnoresPointsOffTheScreen) {
     for (const Case& c : {Case{0, 0}, Case{7, 7}, Case{15, 15}, Case{16, 15}, Case{255, 15},
                           Case{0x0107, 7}, Case{-1, 15}, Case{-256, 0}}) {
         GraphicsTestScreen screen;
-        screen.at(10, 20) = 3;
+        screen.set(10, 20, 3);
         screen.graphics.set_pixel({10, 20}, c.colour);
         EXPECT_EQ(screen.at(10, 20), c.drawn) << c.colour;
     }
@@ -46,7 +46,7 @@ TEST(SetPixel, UsesTheLowByteCappedAtFifteenAndIgnoresPointsOffTheScreen) {
         screen.graphics.set_pixel(point, 15);
         EXPECT_EQ(screen.state.graphics_cursor, point);
     }
-    EXPECT_EQ(screen.state.display.pixels, before.pixels);
+    EXPECT_EQ(screen.state.display.pixel_screen(), before.pixel_screen());
 }
 
 TEST(PixelGraphics, EachCallSpendsItsCostAndReadingLeavesTheCursor) {

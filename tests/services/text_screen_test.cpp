@@ -284,7 +284,7 @@ TEST(TextScreen, ClearScreenInTextMode) {
 
 TEST(TextScreen, SwitchingToMode7) {
     ScreenFixture f;
-    f.state.display.pixels.fill(9);
+    f.state.display.fill_pixels(9);
     f.state.graphics_cursor = {3, 4};
     f.screen.locate_cursor(18, 60);
     f.screen.set_text_colour(13);
@@ -297,11 +297,11 @@ TEST(TextScreen, SwitchingToMode7) {
     EXPECT_EQ(f.state.graphics_cursor, ScreenState::kScreenCentre);
     EXPECT_EQ(cursor_of(f), (Position{18, 60}));
     EXPECT_FALSE(f.state.display.cursor.visible);
-    for (const std::uint8_t pixel : f.state.display.pixels) {
+    for (const std::uint8_t pixel : f.state.display.pixel_screen()) {
         ASSERT_EQ(pixel, 0);
     }
     // The same mode again changes nothing.
-    f.state.display.pixel(10, 10) = 4;
+    f.state.display.set_pixel(10, 10, 4);
     f.screen.set_text_colour(2);
     f.screen.set_screen_mode(7);
     EXPECT_EQ(f.state.display.pixel(10, 10), 4);
@@ -311,11 +311,11 @@ TEST(TextScreen, SwitchingToMode7) {
 TEST(TextScreen, ClearScreenInMode7BlanksEveryPixelAndResetsTheGraphicsCursor) {
     ScreenFixture f;
     f.screen.set_screen_mode(7);
-    f.state.display.pixels.fill(12);
+    f.state.display.fill_pixels(12);
     f.state.graphics_cursor = {1, 2};
     f.screen.locate_cursor(25, 40);
     f.screen.clear_screen();
-    for (const std::uint8_t pixel : f.state.display.pixels) {
+    for (const std::uint8_t pixel : f.state.display.pixel_screen()) {
         ASSERT_EQ(pixel, 0);
     }
     EXPECT_EQ(cursor_of(f), (Position{1, 1}));
@@ -341,7 +341,7 @@ TEST(TextScreen, Mode7PaintsWholeCellsAndNothingElse) {
     f.screen.set_screen_mode(7);
     f.screen.clear_screen();
     // Targets drawn over the top rows before the score line is printed again.
-    f.state.display.pixels.fill(6);
+    f.state.display.fill_pixels(6);
     f.screen.set_text_colour(1);
     f.screen.locate_cursor(1, 1);
     f.screen.print_text("Punkte:", LineEnd::no);
@@ -367,7 +367,7 @@ TEST(TextScreen, Mode7ScrollMovesPixelRowsUpByEight) {
     f.screen.set_screen_mode(7);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
-            f.state.display.pixel(x, y) = static_cast<std::uint8_t>(y % 16);
+            f.state.display.set_pixel(x, y, static_cast<std::uint8_t>(y % 16));
         }
     }
     f.screen.locate_cursor(24, 5);
@@ -418,7 +418,7 @@ TEST(TextScreen, MisusedCallsFailAndLeaveTheStateAsItWas) {
         f.screen.set_text_colour(4);
         f.screen.locate_cursor(3, 7);
         f.screen.put_character('q');
-        f.state.display.pixel(5, 5) = 3;
+        f.state.display.set_pixel(5, 5, 3);
         const ScreenState before = f.state;
         try {
             c.call(f.screen);
@@ -429,7 +429,7 @@ TEST(TextScreen, MisusedCallsFailAndLeaveTheStateAsItWas) {
         EXPECT_EQ(f.state.display.mode, before.display.mode);
         EXPECT_EQ(f.state.display.text_columns, before.display.text_columns);
         EXPECT_TRUE(same_cells(f.state.display, before.display));
-        EXPECT_EQ(f.state.display.pixels, before.display.pixels);
+        EXPECT_EQ(f.state.display.pixel_screen(), before.display.pixel_screen());
         EXPECT_EQ(cursor_of(f), (Position{before.cursor_row, before.cursor_column}));
         EXPECT_EQ(f.state.foreground, before.foreground);
         EXPECT_EQ(f.state.graphics_cursor, before.graphics_cursor);
