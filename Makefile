@@ -26,7 +26,8 @@ WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 # What building and playing the game needs, and what testing adds (print-packages lists both:
 # .ci/run installs through it).
-PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config
+PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config \
+                 libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev \
                  python3 groff man-db
 PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)

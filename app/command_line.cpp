@@ -103,6 +103,23 @@ constexpr std::array kOptions{
                    line.headless.wav_path = std::string(value);
                    return std::nullopt;
                }},
+    OptionRule{"--video", "", "FILE", Scope::headless, "",
+               "write the frames and the sound as a video: .webm, .mp4, .mkv (lossless), .gif "
+               "or .apng",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   line.headless.video_path = std::string(value);
+                   return std::nullopt;
+               }},
+    OptionRule{"--video-scale", "", "N", Scope::headless, "--video",
+               "the video's pixels N times the game's (1 to 8; default 1)",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   const std::optional<int> scale = whole_number(value, 1, 8);
+                   if (!scale) {
+                       return "expected a whole number 1 to 8";
+                   }
+                   line.headless.video_scale = *scale;
+                   return std::nullopt;
+               }},
     OptionRule{"--speaker", "", "raw|small", Scope::headless, "--wav",
                "how the WAV sounds: a small PC speaker (default) or the bare square wave",
                [](CommandLine& line, std::string_view value) -> Problem {

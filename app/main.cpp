@@ -19,6 +19,9 @@
 #ifdef QUINZELOT_WITH_SDL
 #include "platform/sdl/window.h"
 #endif
+#ifdef QUINZELOT_WITH_VIDEO
+#include "platform/video/clip_encoder.h"
+#endif
 
 namespace quinzelot {
 namespace {
@@ -92,6 +95,9 @@ int run(std::string_view name, const std::vector<std::string_view>& arguments) {
         if (command_line.headless.wav_path) {
             files.streams.push_back({"the WAV file", *command_line.headless.wav_path, ""});
         }
+        if (command_line.headless.video_path) {
+            files.streams.push_back({"the video", *command_line.headless.video_path, ""});
+        }
     }
     if (command_line.record_path) {
         files.streams.push_back({"the recording", *command_line.record_path, ""});
@@ -110,8 +116,14 @@ int run(std::string_view name, const std::vector<std::string_view>& arguments) {
     }
     int status = 0;
     if (headless) {
+        HeadlessOptions options = command_line.headless;
+#ifdef QUINZELOT_WITH_VIDEO
+        options.open_clip = [](const std::string& path, int scale, std::string& error) {
+            return open_clip(path, ClipSize{scale}, error);
+        };
+#endif
         const HeadlessOutcome outcome =
-            run_headless(command_line.headless, std::move(*script), chosen, &catch_stop_signals());
+            run_headless(options, std::move(*script), chosen, &catch_stop_signals());
         for (const Diagnostic& problem : outcome.problems) {
             report(std::cerr, name, problem);
         }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer it may not see. Calls go one way:
 # game -> services -> the platform seam; each host sees the seam, the host library and its own
-# folder (and PNG files where it writes pictures); app/, tests/, bench/, fuzz/ and soak/ see all.
+# folder (and PNG files where it writes pictures); clips see the seam and the host library;
+# app/, tests/, bench/, fuzz/ and soak/ see all.
 # Usage: check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -18,6 +19,7 @@ allowed_of() {
         platform/headless) echo "platform/seam platform/host platform/png platform/headless" ;;
         platform/sdl) echo "platform/seam platform/host platform/png platform/sdl" ;;
         platform/web) echo "platform/seam platform/host platform/web" ;;
+        platform/video) echo "platform/seam platform/host platform/video" ;;
         *) return 1 ;;
     esac
 }
@@ -27,12 +29,14 @@ system_header_owner() {
         SDL*) echo "platform/sdl" ;;
         png.h) echo "platform/png" ;;
         emscripten*) echo "platform/web" ;;
+        libav* | libsw*) echo "platform/video" ;;
         *) echo "" ;;
     esac
 }
 
 status=0
-layers="game services platform/seam platform/host platform/png platform/headless platform/sdl platform/web"
+layers="game services platform/seam platform/host platform/png platform/headless platform/sdl platform/web
+        platform/video"
 for layer in $layers; do
     [ -d "$layer" ] || continue
     allowed=$(allowed_of "$layer")

@@ -50,7 +50,7 @@ void HeadlessPlatform::advance(MachineTime now) {
     if (m_stopped) {
         return;
     }
-    m_frames.observe(*m_display, now);
+    observe_frame(now);
     run_due_lines(now);
     stop_if_done(now);
 }
@@ -59,14 +59,25 @@ MachineTime HeadlessPlatform::wait(MachineTime now, MachineTime limit) {
     if (m_stopped) {
         throw HostStop{m_stop_status};
     }
-    m_frames.observe(*m_display, now);
+    observe_frame(now);
     run_due_lines(now);
     stop_if_done(now);
     // Pending events are taken at once, and machine time must never pass a line.
     if (!m_input.empty()) {
         return now;
     }
+    if (m_settings.clip != nullptr) {
+        if (const std::optional<MachineTime> due = m_frames.unshown_until()) {
+            limit = std::min(limit, *due);
+        }
+    }
     return std::min(limit, m_next_line_time);
+}
+
+void HeadlessPlatform::observe_frame(MachineTime now) {
+    if (m_frames.observe(*m_display, now) && m_settings.clip != nullptr) {
+        m_settings.clip->frame_ended(m_frames.frame(), now);
+    }
 }
 
 std::optional<InputEvent> HeadlessPlatform::poll_input(MachineTime /*now*/) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/headless_clip.h"
 #include "platform/headless/script.h"
 #include "platform/headless/speaker_sink.h"
 #include "platform/host/frame_composer.h"
@@ -20,6 +21,9 @@ struct HeadlessSettings {
     std::uint32_t start_time_of_day_hundredths = 12u * 3600u * 100u;
     // Every loudspeaker event goes to each of these, in order.
     std::vector<SpeakerSink*> speaker_sinks;
+    // The clip of the run, if any (also one of the speaker sinks): it takes every frame, and a
+    // wait comes back when the frame of the last drawing is due, as in a window.
+    HeadlessClip* clip = nullptr;
     // Standard output of the program (the error report).
     std::ostream* console = nullptr;
     // The script's name in the place of a file that cannot be written ("SCRIPT:LINE").
@@ -66,6 +70,8 @@ class HeadlessPlatform : public Platform {
     MachineTime last_time() const { return m_last_time; }
 
   private:
+    // Hands the step to the frame composer, and a frame it ends to the clip.
+    void observe_frame(MachineTime now);
     void run_due_lines(MachineTime now);
     void run_line(const ScriptCommand& command);
     // Writes the screen file of the line being run; `kind` names it in a failure.

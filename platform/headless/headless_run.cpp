@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/headless/headless_clip.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/speaker_trace.h"
 #include "platform/headless/speaker_wav.h"
@@ -42,6 +43,22 @@ HeadlessOutcome run_headless(const HeadlessOptions& options, Script script,
             return cannot_create(error);
         }
         settings.speaker_sinks.push_back(wav.get());
+    }
+    std::unique_ptr<ClipSink> clip_file;
+    std::unique_ptr<HeadlessClip> clip;
+    if (options.video_path) {
+        std::string error = "cannot write the video " + *options.video_path +
+                            ": this build has no video (built without QUINZELOT_WITH_VIDEO)";
+        if (options.open_clip) {
+            clip_file = options.open_clip(*options.video_path, options.video_scale, error);
+        }
+        if (!clip_file) {
+            return cannot_create(error);
+        }
+        clip = std::make_unique<HeadlessClip>(*clip_file, options.speaker_model,
+                                              frame_interval_at(ClipSink::kFramesPerSecond));
+        settings.clip = clip.get();
+        settings.speaker_sinks.push_back(clip.get());
     }
 
     HeadlessPlatform platform(std::move(script), settings);

@@ -3,11 +3,13 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/script.h"
+#include "platform/host/clip_sink.h"
 #include "platform/host/diagnostic.h"
 #include "platform/host/speaker_synth.h"
 #include "platform/seam/platform.h"
@@ -23,6 +25,13 @@ struct HeadlessOptions {
     // Hundredths of a second since midnight at program start; without it the script's `clock`
     // line, else 12:00:00.00.
     std::optional<std::uint32_t> start_time_of_day_hundredths;
+    // --video FILE and --video-scale N: the clip of the run.
+    std::optional<std::string> video_path;
+    int video_scale = 1;
+    // Opens the clip file; nullptr and a one-line reason if it cannot. Empty in a build without
+    // video, where --video is refused.
+    std::function<std::unique_ptr<ClipSink>(const std::string& path, int scale, std::string& error)>
+        open_clip;
 };
 
 // How a headless run ended: its exit status, and what went wrong with its files and its

@@ -1,0 +1,525 @@
+#include "platform/video/clip_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/frame_image.h"
+#include "platform/video/clip_kind.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace quinzelot {
+namespace {
+
+constexpr int kClipBaseWidth = 640;
+constexpr int kClipBaseHeight = 200;
+// 640 x 200 pixels shown 4:3: each pixel 5/12 as wide as it is high.
+constexpr AVRational kSampleAspect{5, 12};
+// Where an encoder takes any number of samples a frame, it gets them this many at a time.
+constexpr int kVariableAudioFrameSamples = 4096;
+
+// The encoders of a kind of clip and how they are set up.
+struct KindCodecs {
+    const char* muxer;
+    const char* video_codec;
+    AVPixelFormat pixels;
+    const char* audio_codec;  // nullptr: the kind carries no sound
+    std::int64_t audio_bit_rate;
+    // GIF counts its delays in hundredths of a second, and browsers slow a delay of one down:
+    // 50 frames a second is the most a GIF plays as written.
+    int frames_per_second;
+};
+
+KindCodecs codecs_of(ClipKind kind) {
+    switch (kind) {
+        case ClipKind::webm:
+            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "libopus", 96000, 60};
+        case ClipKind::mp4:
+            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60};
+        case ClipKind::mkv:
+            return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "flac", 0, 60};
+        case ClipKind::gif:
+            return {"gif", "gif", AV_PIX_FMT_PAL8, nullptr, 0, 50};
+        case ClipKind::apng:
+            return {"apng", "apng", AV_PIX_FMT_RGB24, nullptr, 0, 60};
+    }
+    return {};
+}
+
+// The encoder settings of a kind: quick enough to render a session many times faster than it
+// played on one core, sharp enough for the game's 8 x 8 characters.
+void set_encoder_options(ClipKind kind, AVDictionary** options) {
+    switch (kind) {
+        case ClipKind::webm:
+            av_dict_set(options, "deadline", "realtime", 0);
+            av_dict_set(options, "cpu-used", "8", 0);
+            av_dict_set(options, "crf", "16", 0);
+            av_dict_set(options, "lag-in-frames", "0", 0);
+            break;
+        case ClipKind::mp4:
+            av_dict_set(options, "preset", "veryfast", 0);
+            av_dict_set(options, "crf", "18", 0);
+            break;
+        case ClipKind::mkv:
+        case ClipKind::gif:
+        case ClipKind::apng:
+            break;
+    }
+}
+
+std::string reason_of(int code) {
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
+    av_strerror(code, text.data(), text.size());
+    return text.data();
+}
+
+// The first of the sample formats we can fill that the encoder takes.
+AVSampleFormat sample_format_for(const AVCodec& codec) {
+    constexpr std::array kOurs{AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_FLTP};
+    for (const AVSampleFormat ours : kOurs) {
+        for (const AVSampleFormat* taken = codec.sample_fmts;
+             taken != nullptr && *taken != AV_SAMPLE_FMT_NONE; ++taken) {
+            if (*taken == ours) {
+                return ours;
+            }
+        }
+    }
+    return AV_SAMPLE_FMT_NONE;
+}
+
+// The index of a palette colour in kPalette by its two top bits per component.
+int colour_key(Rgb colour) {
+    return (colour.r >> 6) << 4 | (colour.g >> 6) << 2 | colour.b >> 6;
+}
+
+struct ContextFree {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+
+// One stream of the file and its encoder.
+struct EncodedStream {
+    std::unique_ptr<AVCodecContext, ContextFree> context;
+    AVStream* stream = nullptr;
+    std::unique_ptr<AVFrame, FrameFree> frame;
+};
+
+class FfmpegClip final : public ClipSink {
+  public:
+    FfmpegClip(std::string path, ClipKind kind, ClipSize size)
+        : m_path(std::move(path)), m_kind(kind), m_codecs(codecs_of(kind)), m_size(size) {}
+    ~FfmpegClip() override;
+    FfmpegClip(const FfmpegClip&) = delete;
+    FfmpegClip& operator=(const FfmpegClip&) = delete;
+
+    // Sets up the encoders and writes the file's header; false with failure() set if not.
+    bool start();
+
+    void frame(const Display& shown, std::int64_t index) override;
+    void sound(std::span<const std::int16_t> samples) override;
+    std::optional<std::string> finish(std::int64_t last_index) override;
+    std::optional<std::string> failure() const override { return m_failure; }
+
+  private:
+    bool start_video();
+    bool start_audio();
+    bool open_encoder(EncodedStream& encoded, const AVCodec& codec, AVDictionary** options);
+    // Encodes the picture in the video frame as the frames [m_picture_from, until).
+    void show_picture_until(std::int64_t until);
+    void paint(const Display& shown);
+    void encode_samples(std::span<const std::int16_t> samples);
+    // Hands `frame` (nullptr: the end) to the encoder and writes the packets it gives back.
+    void encode(EncodedStream& encoded, const AVFrame* frame);
+    // False after setting the failure when `code` is an error of `doing`.
+    bool check(int code, const char* doing);
+    void fail(const std::string& problem);
+
+    std::string m_path;
+    ClipKind m_kind;
+    KindCodecs m_codecs;
+    ClipSize m_size;
+    AVFormatContext* m_format = nullptr;
+    bool m_header_written = false;
+    bool m_finished = false;
+    EncodedStream m_video;
+    EncodedStream m_audio;
+    std::unique_ptr<AVFrame, FrameFree> m_rgb;  // the picture before the colour conversion
+    std::unique_ptr<SwsContext, ScalerFree> m_to_yuv;
+    std::unique_ptr<AVPacket, PacketFree> m_packet{av_packet_alloc()};
+    FrameImage m_image;
+    bool m_have_picture = false;
+    std::int64_t m_picture_from = 0;
+    std::vector<std::int16_t> m_pending_samples;
+    int m_audio_frame_samples = 0;
+    bool m_audio_takes_short_frame = false;
+    std::int64_t m_audio_pts = 0;
+    std::optional<std::string> m_failure;
+};
+
+FfmpegClip::~FfmpegClip() {
+    if (m_format != nullptr) {
+        if (m_format->pb != nullptr && (m_format->oformat->flags & AVFMT_NOFILE) == 0) {
+            avio_closep(&m_format->pb);
+        }
+        avformat_free_context(m_format);
+    }
+}
+
+bool FfmpegClip::start() {
+    if (!check(avformat_alloc_output_context2(&m_format, nullptr, m_codecs.muxer, m_path.c_str()),
+               "set up the file")) {
+        return false;
+    }
+    m_format->flags |= AVFMT_FLAG_BITEXACT;
+    if (!start_video() || (m_codecs.audio_codec != nullptr && !start_audio())) {
+        return false;
+    }
+    if ((m_format->oformat->flags & AVFMT_NOFILE) == 0) {
+        const int opened = avio_open(&m_format->pb, m_path.c_str(), AVIO_FLAG_WRITE);
+        if (opened < 0) {
+            fail(reason_of(opened));
+            return false;
+        }
+    }
+    if (!check(avformat_write_header(m_format, nullptr), "write the header")) {
+        return false;
+    }
+    m_header_written = true;
+    return true;
+}
+
+bool FfmpegClip::start_video() {
+    const AVCodec* codec = avcodec_find_encoder_by_name(m_codecs.video_codec);
+    if (codec == nullptr) {
+        fail(std::string("this system has no ") + m_codecs.video_codec + " encoder");
+        return false;
+    }
+    m_video.context.reset(avcodec_alloc_context3(codec));
+    AVCodecContext& context = *m_video.context;
+    context.width = kClipBaseWidth * m_size.scale;
+    context.height = kClipBaseHeight * m_size.scale;
+    context.pix_fmt = m_codecs.pixels;
+    context.time_base = AVRational{1, m_codecs.frames_per_second};
+    context.framerate = AVRational{m_codecs.frames_per_second, 1};
+    context.sample_aspect_ratio = kSampleAspect;
+    // A key frame every two seconds, for seeking.
+    context.gop_size = 2 * m_codecs.frames_per_second;
+    if (m_codecs.pixels == AV_PIX_FMT_YUV420P) {
+        context.colorspace = AVCOL_SPC_SMPTE170M;
+        context.color_primaries = AVCOL_PRI_SMPTE170M;
+        context.color_trc = AVCOL_TRC_SMPTE170M;
+        context.color_range = AVCOL_RANGE_MPEG;
+    }
+    AVDictionary* options = nullptr;
+    set_encoder_options(m_kind, &options);
+    if (!open_encoder(m_video, *codec, &options)) {
+        return false;
+    }
+    m_video.stream->sample_aspect_ratio = kSampleAspect;
+    if (m_codecs.pixels == AV_PIX_FMT_YUV420P) {
+        m_rgb.reset(av_frame_alloc());
+        m_rgb->format = AV_PIX_FMT_RGB24;
+        m_rgb->width = context.width;
+        m_rgb->height = context.height;
+        if (!check(av_frame_get_buffer(m_rgb.get(), 0), "make a picture")) {
+            return false;
+        }
+        m_to_yuv.reset(sws_getContext(context.width, context.height, AV_PIX_FMT_RGB24,
+                                      context.width, context.height, AV_PIX_FMT_YUV420P,
+                                      SWS_POINT, nullptr, nullptr, nullptr));
+        if (!m_to_yuv) {
+            fail("cannot convert the colours");
+            return false;
+        }
+    }
+    AVFrame& frame = *m_video.frame;
+    frame.format = context.pix_fmt;
+    frame.width = context.width;
+    frame.height = context.height;
+    return check(av_frame_get_buffer(&frame, 0), "make a picture");
+}
+
+bool FfmpegClip::start_audio() {
+    const AVCodec* codec = avcodec_find_encoder_by_name(m_codecs.audio_codec);
+    if (codec == nullptr) {
+        fail(std::string("this system has no ") + m_codecs.audio_codec + " encoder");
+        return false;
+    }
+    m_audio.context.reset(avcodec_alloc_context3(codec));
+    AVCodecContext& context = *m_audio.context;
+    context.sample_rate = kSampleRateHz;
+    context.sample_fmt = sample_format_for(*codec);
+    av_channel_layout_default(&context.ch_layout, 1);
+    context.time_base = AVRational{1, kSampleRateHz};
+    context.bit_rate = m_codecs.audio_bit_rate;
+    AVDictionary* options = nullptr;
+    if (!open_encoder(m_audio, *codec, &options)) {
+        return false;
+    }
+    const bool variable = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) != 0;
+    m_audio_frame_samples =
+        variable || context.frame_size <= 0 ? kVariableAudioFrameSamples : context.frame_size;
+    m_audio_takes_short_frame =
+        variable || (codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) != 0;
+    AVFrame& frame = *m_audio.frame;
+    frame.format = context.sample_fmt;
+    frame.sample_rate = context.sample_rate;
+    frame.nb_samples = m_audio_frame_samples;
+    if (!check(av_channel_layout_copy(&frame.ch_layout, &context.ch_layout), "set up the sound")) {
+        return false;
+    }
+    return check(av_frame_get_buffer(&frame, 0), "set up the sound");
+}
+
+bool FfmpegClip::open_encoder(EncodedStream& encoded, const AVCodec& codec,
+                              AVDictionary** options) {
+    AVCodecContext& context = *encoded.context;
+    // One thread and bit-exact output: the same session gives the same file.
+    context.thread_count = 1;
+    context.flags |= AV_CODEC_FLAG_BITEXACT;
+    if ((m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+        context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    const int opened = avcodec_open2(&context, &codec, options);
+    av_dict_free(options);
+    if (!check(opened, "start the encoder")) {
+        return false;
+    }
+    encoded.stream = avformat_new_stream(m_format, nullptr);
+    if (encoded.stream == nullptr) {
+        fail("cannot add a stream");
+        return false;
+    }
+    encoded.stream->time_base = context.time_base;
+    encoded.frame.reset(av_frame_alloc());
+    return check(avcodec_parameters_from_context(encoded.stream->codecpar, &context),
+                 "describe the stream");
+}
+
+void FfmpegClip::frame(const Display& shown, std::int64_t index) {
+    if (m_failure || m_finished) {
+        return;
+    }
+    // In a kind of fewer frames a second the last picture within one of its frames is shown.
+    const std::int64_t at = index * m_codecs.frames_per_second / kFramesPerSecond;
+    if (m_have_picture) {
+        if (at < m_picture_from) {
+            return;
+        }
+        show_picture_until(at);
+    }
+    m_picture_from = m_have_picture ? at : 0;
+    m_have_picture = true;
+    paint(shown);
+}
+
+void FfmpegClip::show_picture_until(std::int64_t until) {
+    AVFrame& frame = *m_video.frame;
+    for (; m_picture_from < until && !m_failure; ++m_picture_from) {
+        frame.pts = m_picture_from;
+        encode(m_video, &frame);
+    }
+}
+
+void FfmpegClip::paint(const Display& shown) {
+    AVFrame& frame = *m_video.frame;
+    if (!check(av_frame_make_writable(&frame), "make a picture")) {
+        return;
+    }
+    render_display(shown, BlinkPhase::visible, m_image);
+    const int across = frame.width / m_image.width;
+    const int down = frame.height / m_image.height;
+    AVFrame& target = m_rgb ? *m_rgb : frame;
+    const int bytes_per_pixel = target.format == AV_PIX_FMT_BGR0  ? 4
+                                : target.format == AV_PIX_FMT_PAL8 ? 1
+                                                                   : 3;
+    std::array<std::uint8_t, 64> index_of{};
+    if (target.format == AV_PIX_FMT_PAL8) {
+        auto* palette = reinterpret_cast<std::uint32_t*>(target.data[1]);
+        for (std::size_t i = 0; i < kPalette.size(); ++i) {
+            const Rgb colour = kPalette[i];
+            palette[i] = 0xff000000u | std::uint32_t{colour.r} << 16 |
+                         std::uint32_t{colour.g} << 8 | colour.b;
+            index_of[static_cast<std::size_t>(colour_key(colour))] =
+                static_cast<std::uint8_t>(i);
+        }
+    }
+    for (int y = 0; y < m_image.height; ++y) {
+        std::uint8_t* row = target.data[0] + static_cast<std::ptrdiff_t>(y * down) *
+                                                 target.linesize[0];
+        const Rgb* source = &m_image.pixels[static_cast<std::size_t>(y * m_image.width)];
+        std::uint8_t* out = row;
+        for (int x = 0; x < m_image.width; ++x) {
+            const Rgb colour = source[x];
+            for (int copy = 0; copy < across; ++copy, out += bytes_per_pixel) {
+                switch (target.format) {
+                    case AV_PIX_FMT_BGR0:
+                        out[0] = colour.b;
+                        out[1] = colour.g;
+                        out[2] = colour.r;
+                        out[3] = 0;
+                        break;
+                    case AV_PIX_FMT_PAL8:
+                        out[0] = index_of[static_cast<std::size_t>(colour_key(colour))];
+                        break;
+                    default:
+                        out[0] = colour.r;
+                        out[1] = colour.g;
+                        out[2] = colour.b;
+                        break;
+                }
+            }
+        }
+        for (int copy = 1; copy < down; ++copy) {
+            std::memcpy(row + static_cast<std::ptrdiff_t>(copy) * target.linesize[0], row,
+                        static_cast<std::size_t>(frame.width * bytes_per_pixel));
+        }
+    }
+    if (m_rgb) {
+        sws_scale(m_to_yuv.get(), m_rgb->data, m_rgb->linesize, 0, frame.height, frame.data,
+                  frame.linesize);
+    }
+}
+
+void FfmpegClip::sound(std::span<const std::int16_t> samples) {
+    if (!m_audio.context || m_failure || m_finished) {
+        return;
+    }
+    m_pending_samples.insert(m_pending_samples.end(), samples.begin(), samples.end());
+    const auto whole = static_cast<std::size_t>(m_audio_frame_samples);
+    std::size_t taken = 0;
+    for (; m_pending_samples.size() - taken >= whole && !m_failure; taken += whole) {
+        encode_samples(std::span(m_pending_samples).subspan(taken, whole));
+    }
+    m_pending_samples.erase(m_pending_samples.begin(),
+                            m_pending_samples.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void FfmpegClip::encode_samples(std::span<const std::int16_t> samples) {
+    AVFrame& frame = *m_audio.frame;
+    if (!check(av_frame_make_writable(&frame), "take the sound")) {
+        return;
+    }
+    frame.nb_samples = static_cast<int>(samples.size());
+    if (frame.format == AV_SAMPLE_FMT_S16) {
+        std::memcpy(frame.data[0], samples.data(), samples.size_bytes());
+    } else {
+        // Float, packed or planar: with one channel both are one array.
+        auto* out = reinterpret_cast<float*>(frame.data[0]);
+        std::transform(samples.begin(), samples.end(), out,
+                       [](std::int16_t sample) { return static_cast<float>(sample) / 32768.0f; });
+    }
+    frame.pts = m_audio_pts;
+    m_audio_pts += frame.nb_samples;
+    encode(m_audio, &frame);
+}
+
+std::optional<std::string> FfmpegClip::finish(std::int64_t last_index) {
+    if (m_finished) {
+        return m_failure;
+    }
+    if (!m_failure && m_have_picture) {
+        show_picture_until(last_index * m_codecs.frames_per_second / kFramesPerSecond + 1);
+    }
+    if (!m_failure && m_audio.context && !m_pending_samples.empty()) {
+        if (!m_audio_takes_short_frame) {
+            m_pending_samples.resize(static_cast<std::size_t>(m_audio_frame_samples), 0);
+        }
+        encode_samples(m_pending_samples);
+    }
+    if (!m_failure) {
+        encode(m_video, nullptr);
+    }
+    if (!m_failure && m_audio.context) {
+        encode(m_audio, nullptr);
+    }
+    if (!m_failure) {
+        check(av_write_trailer(m_format), "finish the file");
+    }
+    if (m_format->pb != nullptr && (m_format->oformat->flags & AVFMT_NOFILE) == 0) {
+        const int earlier = m_format->pb->error;
+        const int closed = avio_closep(&m_format->pb);
+        if (!m_failure && (earlier < 0 || closed < 0)) {
+            fail(reason_of(earlier < 0 ? earlier : closed));
+        }
+    }
+    m_finished = true;
+    return m_failure;
+}
+
+void FfmpegClip::encode(EncodedStream& encoded, const AVFrame* frame) {
+    if (!check(avcodec_send_frame(encoded.context.get(), frame), "encode")) {
+        return;
+    }
+    while (true) {
+        const int received = avcodec_receive_packet(encoded.context.get(), m_packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            return;
+        }
+        if (!check(received, "encode")) {
+            return;
+        }
+        if (&encoded == &m_video && m_packet->duration == 0) {
+            // Each picture lasts one frame; without it a muxer that trims to the last
+            // timestamp would cut the last frame off.
+            m_packet->duration = 1;
+        }
+        av_packet_rescale_ts(m_packet.get(), encoded.context->time_base, encoded.stream->time_base);
+        m_packet->stream_index = encoded.stream->index;
+        if (!check(av_interleaved_write_frame(m_format, m_packet.get()), "write")) {
+            return;
+        }
+    }
+}
+
+bool FfmpegClip::check(int code, const char* doing) {
+    if (code >= 0) {
+        return true;
+    }
+    fail(std::string("cannot ") + doing + ": " + reason_of(code));
+    return false;
+}
+
+void FfmpegClip::fail(const std::string& problem) {
+    if (!m_failure) {
+        m_failure = "cannot write the video " + m_path + ": " + problem;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ClipSink> open_clip(const std::string& path, ClipSize size, std::string& error) {
+    const std::optional<ClipKind> kind = clip_kind_of(path);
+    if (!kind) {
+        error = "cannot write the video " + path + ": expected a file name ending in " +
+                std::string(clip_extensions());
+        return nullptr;
+    }
+    // Every failure comes back as a result and is reported in one line; the libraries' own
+    // chatter would only repeat it, or talk when all is well.
+    av_log_set_level(AV_LOG_QUIET);
+    auto clip = std::make_unique<FfmpegClip>(path, *kind, size);
+    if (!clip->start()) {
+        error = *clip->failure();
+        return nullptr;
+    }
+    return clip;
+}
+
+}  // namespace quinzelot
