@@ -241,8 +241,8 @@ bool FfmpegClip::start_video() {
             return false;
         }
         m_to_yuv.reset(sws_getContext(context.width, context.height, AV_PIX_FMT_RGB24,
-                                      context.width, context.height, AV_PIX_FMT_YUV420P,
-                                      SWS_POINT, nullptr, nullptr, nullptr));
+                                      context.width, context.height, AV_PIX_FMT_YUV420P, SWS_POINT,
+                                      nullptr, nullptr, nullptr));
         if (!m_to_yuv) {
             fail("cannot convert the colours");
             return false;
@@ -346,7 +346,7 @@ void FfmpegClip::paint(const Display& shown) {
     const int across = frame.width / m_image.width;
     const int down = frame.height / m_image.height;
     AVFrame& target = m_rgb ? *m_rgb : frame;
-    const int bytes_per_pixel = target.format == AV_PIX_FMT_BGR0  ? 4
+    const int bytes_per_pixel = target.format == AV_PIX_FMT_BGR0   ? 4
                                 : target.format == AV_PIX_FMT_PAL8 ? 1
                                                                    : 3;
     std::array<std::uint8_t, 64> index_of{};
@@ -356,13 +356,12 @@ void FfmpegClip::paint(const Display& shown) {
             const Rgb colour = kPalette[i];
             palette[i] = 0xff000000u | std::uint32_t{colour.r} << 16 |
                          std::uint32_t{colour.g} << 8 | colour.b;
-            index_of[static_cast<std::size_t>(colour_key(colour))] =
-                static_cast<std::uint8_t>(i);
+            index_of[static_cast<std::size_t>(colour_key(colour))] = static_cast<std::uint8_t>(i);
         }
     }
     for (int y = 0; y < m_image.height; ++y) {
-        std::uint8_t* row = target.data[0] + static_cast<std::ptrdiff_t>(y * down) *
-                                                 target.linesize[0];
+        std::uint8_t* row =
+            target.data[0] + static_cast<std::ptrdiff_t>(y * down) * target.linesize[0];
         const Rgb* source = &m_image.pixels[static_cast<std::size_t>(y * m_image.width)];
         std::uint8_t* out = row;
         for (int x = 0; x < m_image.width; ++x) {

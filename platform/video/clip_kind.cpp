@@ -17,10 +17,9 @@ std::optional<ClipKind> clip_kind_of(std::string_view path) {
     }};
     for (const auto& [extension, kind] : kExtensions) {
         if (path.size() > extension.size() &&
-            std::equal(extension.begin(), extension.end(), path.end() - extension.size(),
-                       [](char a, char b) {
-                           return a == std::tolower(static_cast<unsigned char>(b));
-                       })) {
+            std::equal(
+                extension.begin(), extension.end(), path.end() - extension.size(),
+                [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
             return kind;
         }
     }

@@ -38,14 +38,10 @@ struct TimedLine {
 // A round at difficulty 5 with one shot, the gun moved about, and the results after it.
 std::vector<TimedLine> a_round() {
     return {
-        {clocks_of_ms(200), "type 5"},
-        {clocks_of_ms(200), "key Enter"},
-        {clocks_of_ms(700), "mouse 160 100 1"},
-        {clocks_of_ms(701), "mouse 160 100 0"},
-        {clocks_of_ms(2200), "mouse 100 100 1"},
-        {clocks_of_ms(2230), "mouse 100 100 0"},
-        {clocks_of_ms(3400), "mouse 200 100 0"},
-        {clocks_of_ms(3900), "mouse 40 100 1"},
+        {clocks_of_ms(200), "type 5"},           {clocks_of_ms(200), "key Enter"},
+        {clocks_of_ms(700), "mouse 160 100 1"},  {clocks_of_ms(701), "mouse 160 100 0"},
+        {clocks_of_ms(2200), "mouse 100 100 1"}, {clocks_of_ms(2230), "mouse 100 100 0"},
+        {clocks_of_ms(3400), "mouse 200 100 0"}, {clocks_of_ms(3900), "mouse 40 100 1"},
         {clocks_of_ms(3930), "mouse 40 100 0"},
     };
 }
@@ -131,8 +127,8 @@ TEST(Video, TheLosslessClipHoldsEveryFrameAndSampleOfTheRun) {
     int differing = 0;
     bool saw_text = false;
     bool saw_pixels = false;
-    const std::string error = testing::read_clip(
-        dir.file("round.mkv"), clip, [&](const FrameImage& decoded) {
+    const std::string error =
+        testing::read_clip(dir.file("round.mkv"), clip, [&](const FrameImage& decoded) {
             FrameImage dump;
             ASSERT_TRUE(testing::read_png(dir.file("f" + std::to_string(index) + ".png"), dump))
                 << "no frame dump " << index;

@@ -47,10 +47,9 @@ class Reader {
             return "no stream info: " + reason_of(found);
         }
         // Without a duration of its own (an animated PNG) the file lasts to its last frame's end.
-        m_clip.duration_seconds =
-            m_format->duration == AV_NOPTS_VALUE
-                ? 0
-                : static_cast<double>(m_format->duration) / AV_TIME_BASE;
+        m_clip.duration_seconds = m_format->duration == AV_NOPTS_VALUE
+                                      ? 0
+                                      : static_cast<double>(m_format->duration) / AV_TIME_BASE;
         for (unsigned i = 0; i < m_format->nb_streams; ++i) {
             const AVStream& stream = *m_format->streams[i];
             const AVMediaType type = stream.codecpar->codec_type;
@@ -68,8 +67,8 @@ class Reader {
                 m_clip.video_codec = name;
                 m_clip.width = stream.codecpar->width;
                 m_clip.height = stream.codecpar->height;
-                const AVRational aspect = av_guess_sample_aspect_ratio(
-                    m_format, const_cast<AVStream*>(&stream), nullptr);
+                const AVRational aspect =
+                    av_guess_sample_aspect_ratio(m_format, const_cast<AVStream*>(&stream), nullptr);
                 m_clip.aspect_num = aspect.num;
                 m_clip.aspect_den = aspect.den;
                 m_clip.frames_per_second = av_q2d(stream.avg_frame_rate);
@@ -151,9 +150,9 @@ class Reader {
             return;
         }
         m_to_rgb = sws_getCachedContext(m_to_rgb, m_frame->width, m_frame->height,
-                                        static_cast<AVPixelFormat>(m_frame->format),
-                                        m_frame->width, m_frame->height, AV_PIX_FMT_RGB24,
-                                        SWS_POINT, nullptr, nullptr, nullptr);
+                                        static_cast<AVPixelFormat>(m_frame->format), m_frame->width,
+                                        m_frame->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr,
+                                        nullptr, nullptr);
         m_image.width = m_frame->width;
         m_image.height = m_frame->height;
         m_image.pixels.resize(static_cast<std::size_t>(m_image.width * m_image.height));
@@ -172,7 +171,8 @@ class Reader {
             switch (m_frame->format) {
                 case AV_SAMPLE_FMT_S16:
                 case AV_SAMPLE_FMT_S16P:
-                    m_clip.samples.push_back(reinterpret_cast<const std::int16_t*>(m_frame->data[0])[i]);
+                    m_clip.samples.push_back(
+                        reinterpret_cast<const std::int16_t*>(m_frame->data[0])[i]);
                     break;
                 case AV_SAMPLE_FMT_FLT:
                 case AV_SAMPLE_FMT_FLTP: {
