@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
+#include <utility>
 
 #include "platform/headless/script.h"
 
@@ -47,6 +49,21 @@ std::optional<int> whole_number(std::string_view value, int least, int most) {
     return number;
 }
 
+// Sets `chosen` to the value named `value` among `choices`; where it names none, the problem.
+template <typename T>
+Problem choose(std::string_view value,
+               std::initializer_list<std::pair<std::string_view, T>> choices, T& chosen) {
+    std::string names;
+    for (const auto& [name, choice] : choices) {
+        if (name == value) {
+            chosen = choice;
+            return std::nullopt;
+        }
+        names += names.empty() ? std::string(name) : " or " + std::string(name);
+    }
+    return "expected " + names;
+}
+
 constexpr std::array kOptions{
     OptionRule{"--fullscreen", "", "", Scope::window, "", "play fullscreen (Alt+Enter switches)",
                [](CommandLine& line, std::string_view) -> Problem {
@@ -68,6 +85,13 @@ constexpr std::array kOptions{
                [](CommandLine& line, std::string_view) -> Problem {
                    line.window.integer_scale = true;
                    return std::nullopt;
+               }},
+    OptionRule{"--scaler", "", "sharp|nearest", Scope::window, "",
+               "sharp: whole screen pixels a game pixel, blended at the seams (default);"
+               " nearest: the screen pixel under each",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   return choose(value, {{"sharp", Scaler::sharp}, {"nearest", Scaler::nearest}},
+                                 line.window.scaler);
                }},
     OptionRule{"--mute", "", "", Scope::window, "",
                "start with the sound off (Ctrl+F7 or Scroll Lock switches)",
@@ -123,14 +147,9 @@ constexpr std::array kOptions{
     OptionRule{"--speaker", "", "raw|small", Scope::headless, "--wav",
                "how the WAV sounds: a small PC speaker (default) or the bare square wave",
                [](CommandLine& line, std::string_view value) -> Problem {
-                   if (value == "raw") {
-                       line.headless.speaker_model = SpeakerModel::raw;
-                   } else if (value == "small") {
-                       line.headless.speaker_model = SpeakerModel::small_speaker;
-                   } else {
-                       return "expected raw or small";
-                   }
-                   return std::nullopt;
+                   return choose(
+                       value, {{"raw", SpeakerModel::raw}, {"small", SpeakerModel::small_speaker}},
+                       line.headless.speaker_model);
                }},
     OptionRule{"--clock", "", "HH:MM:SS.cc", Scope::headless, "",
                "time of day at start (default 12:00:00.00)",

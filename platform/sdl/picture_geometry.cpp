@@ -31,29 +31,59 @@ Rect centred(Size area, int width, int height) {
     return Rect{(area.width - width) / 2, (area.height - height) / 2, width, height};
 }
 
+// The pixel shape 4:3 gives the image, down over across: 6/5 for 320 x 200.
+double exact_shape_of(Size image) {
+    return static_cast<double>(image.width) * kAspectHeight /
+           (static_cast<double>(image.height) * kAspectWidth);
+}
+
+// How far the pixel shape of whole scales (across, down) is from the exact one, as a share.
+double shape_error(int across, int down, double exact_shape) {
+    return std::abs(static_cast<double>(down) / across / exact_shape - 1.0);
+}
+
 // The largest picture of whole-pixel scales (across, down) whose pixel shape is near the one
-// 4:3 gives the image (6/5 as tall as wide for 320 x 200); where the area is too small for any,
-// square pixels at the largest scale that fits.
+// 4:3 gives the image; where the area is too small for any, the scales that fit whose shape is
+// nearest it (the larger of equals).
 Rect whole_pixel_rect(Size area, Size image) {
-    const double exact_shape = static_cast<double>(image.width) * kAspectHeight /
-                               (static_cast<double>(image.height) * kAspectWidth);
+    const double exact_shape = exact_shape_of(image);
     const int most_across = std::max(1, area.width / image.width);
     const int most_down = std::max(1, area.height / image.height);
     Size best{0, 0};
+    Size nearest{1, 1};
     for (int across = 1; across <= most_across; ++across) {
         for (int down = 1; down <= most_down; ++down) {
-            const double shape = static_cast<double>(down) / across;
-            const bool near_4_3 = std::abs(shape / exact_shape - 1.0) <= kShapeTolerance;
-            if (near_4_3 && across * down > best.width * best.height) {
+            const double error = shape_error(across, down, exact_shape);
+            if (error <= kShapeTolerance && across * down > best.width * best.height) {
                 best = Size{across, down};
+            }
+            const double nearest_error = shape_error(nearest.width, nearest.height, exact_shape);
+            if (error < nearest_error ||
+                (error == nearest_error && across * down > nearest.width * nearest.height)) {
+                nearest = Size{across, down};
             }
         }
     }
     if (best.width == 0) {
-        const int square = std::min(most_across, most_down);
-        best = Size{square, square};
+        best = nearest;
     }
     return centred(area, image.width * best.width, image.height * best.height);
+}
+
+// The window of whole scale `scale` across: 320 x 240 times it, or with whole pixels the
+// picture itself, `scale` screen pixels across a game pixel and the whole number down that
+// gives the shape nearest 4:3, so that no bars squash it.
+Size window_at(int scale, Scaling scaling) {
+    if (scaling == Scaling::fill) {
+        return Size{kUnscaledWindow.width * scale, kUnscaledWindow.height * scale};
+    }
+    const int down =
+        std::max(1, static_cast<int>(std::lround(scale * exact_shape_of(kPixelImage))));
+    return Size{kPixelImage.width * scale, kPixelImage.height * down};
+}
+
+bool fits(Size window, Size desktop) {
+    return window.width <= desktop.width && window.height <= desktop.height;
 }
 
 }  // namespace
@@ -93,13 +123,13 @@ MouseState game_pixel_at(int x, int y, Rect picture, unsigned buttons) {
         static_cast<std::uint16_t>(buttons)};
 }
 
-Size window_size_for(int scale, Size desktop) {
-    if (scale <= 0) {
-        const int across = desktop.width / kUnscaledWindow.width;
-        const int down = desktop.height / kUnscaledWindow.height;
-        scale = std::max(1, std::min(across, down));
+WindowSize window_size_for(int scale, Size desktop, Scaling scaling) {
+    int largest_fitting = 1;
+    while (fits(window_at(largest_fitting + 1, scaling), desktop)) {
+        ++largest_fitting;
     }
-    return Size{kUnscaledWindow.width * scale, kUnscaledWindow.height * scale};
+    const int chosen = scale <= 0 ? largest_fitting : std::min(scale, largest_fitting);
+    return WindowSize{window_at(chosen, scaling), chosen};
 }
 
 }  // namespace quinzelot

@@ -29,6 +29,17 @@ enum class Scaling {
     whole_pixels,
 };
 
+// How image pixels become screen pixels.
+enum class Scaler {
+    // Each image pixel a block of whole screen pixels, with a one-pixel blend where a boundary
+    // between two falls inside a screen pixel: every row and column the same height and width
+    // to the eye, and still sharp.
+    sharp,
+    // Each screen pixel the image pixel under it: at a scale that is not whole, rows and columns
+    // alternately one screen pixel taller or wider.
+    nearest,
+};
+
 // The size of the pixel screen's image; the text screen's is 640 x 200.
 inline constexpr Size kPixelImage{320, 200};
 
@@ -48,8 +59,15 @@ PixelPoint renderer_pixel_at(int x, int y, Size points, Size pixels);
 // in `picture`; points outside it give the nearest pixel on its edge.
 MouseState game_pixel_at(int x, int y, Rect picture, unsigned buttons);
 
-// The window size for `scale`: 320 x 240 times `scale`; scale 0 picks the largest whole scale
-// whose window fits into `desktop` (at least 1).
-Size window_size_for(int scale, Size desktop);
+// The window for a whole `scale`, and that scale: 320 x 240 times it, or with whole pixels the
+// picture `scale` screen pixels across a game pixel with the shape nearest 4:3 (so that no bars
+// squash it). Scale 0, or a scale whose window does not fit into `desktop`, is the largest whose
+// window fits (at least 1).
+struct WindowSize {
+    Size size;
+    int scale = 1;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+WindowSize window_size_for(int scale, Size desktop, Scaling scaling = Scaling::fill);
 
 }  // namespace quinzelot

@@ -50,11 +50,12 @@ BlinkPhase blink_phase_at(std::chrono::steady_clock::time_point now) {
     return halves % 2 == 0 ? BlinkPhase::visible : BlinkPhase::hidden;
 }
 
-ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling)
-    : m_renderer(renderer), m_scaling(scaling) {
+ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler)
+    : m_renderer(renderer), m_scaling(scaling), m_scaler_kind(scaler), m_scaler(scaler) {
     SDL_RendererInfo info{};
     m_draws_on_surface =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_draws_itself = m_draws_on_surface || scaler == Scaler::sharp;
 }
 
 ScreenPresenter::~ScreenPresenter() {
@@ -83,25 +84,22 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
         render_display(m_display, phase, m_image);
         m_image_current = true;
         m_phase_shown = phase;
-        if (!m_draws_on_surface && !update_texture()) {
+        if (!m_draws_itself && !update_texture()) {
             return false;
         }
     }
     if (m_draws_on_surface) {
         return present_on_surface();
     }
+    if (m_draws_itself) {
+        return present_drawn_texture();
+    }
     int output_width = 0;
     int output_height = 0;
     if (SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height) != 0) {
         return false;
     }
-    const Rect picture = picture_rect(Size{output_width, output_height}, m_scaling, m_texture_size);
-    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    hand_drawn_frame_to_tests(m_renderer);
-    SDL_RenderPresent(m_renderer);
+    show_texture(picture_rect(Size{output_width, output_height}, m_scaling, m_texture_size));
     m_redraw_needed = false;
     m_presented = true;
     return true;
@@ -113,12 +111,10 @@ bool ScreenPresenter::present_on_surface() {
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
         return false;
     }
-    const Size image{m_image.width, m_image.height};
-    const Rect picture = picture_rect(Size{surface->w, surface->h}, m_scaling, image);
-    const bool whole = m_redraw_needed || picture != m_surface_picture ||
-                       m_surface_shows.size() != m_image.pixels.size();
-    const std::optional<RowBand> band =
-        whole ? RowBand{0, image.height} : changed_rows(m_image, m_surface_shows);
+    const Rect picture =
+        picture_rect(Size{surface->w, surface->h}, m_scaling, Size{m_image.width, m_image.height});
+    const bool whole = needs_whole_drawing(picture);
+    const std::optional<RowBand> band = rows_to_draw(picture);
     if (band) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
             return false;
@@ -126,7 +122,7 @@ bool ScreenPresenter::present_on_surface() {
         if (whole) {
             SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         }
-        const Rect drawn = draw_rows(pixels_of(*surface), m_image, picture, *band);
+        const Rect drawn = m_scaler.draw_rows(pixels_of(*surface), m_image, picture, *band);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
@@ -138,26 +134,96 @@ bool ScreenPresenter::present_on_surface() {
             return false;
         }
     }
-    m_surface_shows = m_image.pixels;
-    m_surface_picture = picture;
+    drawn(picture);
+    return true;
+}
+
+bool ScreenPresenter::present_drawn_texture() {
+    int output_width = 0;
+    int output_height = 0;
+    if (SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height) != 0) {
+        return false;
+    }
+    const Rect picture = picture_rect(Size{output_width, output_height}, m_scaling,
+                                      Size{m_image.width, m_image.height});
+    const Size size{picture.width, picture.height};
+    const bool new_size = m_texture == nullptr || size != m_texture_size;
+    if (!keep_texture(size, SDL_PIXELFORMAT_ARGB8888)) {
+        return false;
+    }
+    if (new_size) {
+        m_drawn.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height),
+                       0);
+        m_redraw_needed = true;
+    }
+    if (const std::optional<RowBand> band = rows_to_draw(picture)) {
+        // Drawn at the texture's origin; the renderer puts it in its place.
+        const SurfacePixels pixels{m_drawn.data(), size.width, PixelLayout{.opaque = 0xFF000000u}};
+        const Rect drawn =
+            m_scaler.draw_rows(pixels, m_image, Rect{0, 0, size.width, size.height}, *band);
+        const SDL_Rect rows{0, drawn.y, drawn.width, drawn.height};
+        if (drawn.height > 0 &&
+            SDL_UpdateTexture(
+                m_texture, &rows,
+                &m_drawn[static_cast<std::size_t>(drawn.y) * static_cast<std::size_t>(size.width)],
+                size.width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
+            return false;
+        }
+    }
+    show_texture(picture);
+    drawn(picture);
+    return true;
+}
+
+void ScreenPresenter::show_texture(const Rect& picture) {
+    const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    hand_drawn_frame_to_tests(m_renderer);
+    SDL_RenderPresent(m_renderer);
+}
+
+bool ScreenPresenter::keep_texture(Size size, Uint32 format) {
+    if (m_texture != nullptr && size == m_texture_size) {
+        return true;
+    }
+    if (m_texture != nullptr) {
+        SDL_DestroyTexture(m_texture);
+    }
+    m_texture =
+        SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
+    if (m_texture == nullptr) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
+    m_texture_size = size;
+    return true;
+}
+
+bool ScreenPresenter::needs_whole_drawing(const Rect& picture) const {
+    return m_redraw_needed || picture != m_picture ||
+           m_picture_shows.size() != m_image.pixels.size();
+}
+
+std::optional<RowBand> ScreenPresenter::rows_to_draw(const Rect& picture) const {
+    if (needs_whole_drawing(picture)) {
+        return RowBand{0, m_image.height};
+    }
+    return changed_rows(m_image, m_picture_shows);
+}
+
+void ScreenPresenter::drawn(const Rect& picture) {
+    m_picture_shows = m_image.pixels;
+    m_picture = picture;
     m_redraw_needed = false;
     m_presented = true;
-    return true;
 }
 
 bool ScreenPresenter::update_texture() {
     const Size size{m_image.width, m_image.height};
-    if (m_texture == nullptr || size != m_texture_size) {
-        if (m_texture != nullptr) {
-            SDL_DestroyTexture(m_texture);
-        }
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB24,
-                                      SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
-        if (m_texture == nullptr) {
-            return false;
-        }
-        SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
-        m_texture_size = size;
+    if (!keep_texture(size, SDL_PIXELFORMAT_RGB24)) {
+        return false;
     }
     return SDL_UpdateTexture(m_texture, nullptr, m_image.pixels.data(),
                              size.width * static_cast<int>(sizeof(Rgb))) == 0;

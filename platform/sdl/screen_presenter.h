@@ -3,22 +3,29 @@
 #include <SDL_render.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/host/frame_image.h"
 #include "platform/sdl/picture_geometry.h"
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/surface_drawing.h"
 #include "platform/seam/display.h"
 
 namespace quinzelot {
 
-// Draws display snapshots into the window: the picture at 4:3 with nearest-pixel scaling and
-// black bars, the text screen's blinking driven by the wall clock. With SDL's software renderer
-// it draws into the window's surface itself, only the rows that changed: SDL would scale the
-// whole picture at every frame, which costs most of a millisecond a frame at 960 x 720 and
-// several at full screen, while the moving gun changes two rows. Main thread only.
+// Draws display snapshots into the window: the picture at 4:3, scaled by the sharp or the
+// nearest-pixel scaler, with black bars; the text screen's blinking driven by the wall clock.
+// With SDL's software renderer it draws into the window's surface itself, only the rows that
+// changed: SDL would scale the whole picture at every frame, which costs most of a millisecond a
+// frame at 960 x 720 and several at full screen, while the moving gun changes two rows. With an
+// accelerated renderer the nearest-pixel picture is the image scaled by the renderer; the sharp
+// one is drawn the same way as on the surface, the changed rows into a texture of the picture's
+// size, which the renderer copies as it is. Main thread only.
 class ScreenPresenter {
   public:
-    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling);
+    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler);
     ~ScreenPresenter();
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
@@ -40,17 +47,38 @@ class ScreenPresenter {
     bool update_texture();
     // Draws the image's changed rows, or all of it, into the window's surface and shows them.
     bool present_on_surface();
+    // Draws the image's changed rows, or all of it, into the picture-sized texture and shows it.
+    bool present_drawn_texture();
+    // Clears the window, copies the texture into `picture` and presents it.
+    void show_texture(const Rect& picture);
+    // A streaming texture of `size` in `format`: the one there is, or a new one. False when SDL
+    // cannot make it.
+    bool keep_texture(Size size, Uint32 format);
+    // Whether all of `picture` is to be drawn: it moved, the image's size changed, or the window
+    // lost its contents.
+    bool needs_whole_drawing(const Rect& picture) const;
+    // The image's rows that differ from what `picture` shows, all of them where the whole is to
+    // be drawn; nullopt where none does.
+    std::optional<RowBand> rows_to_draw(const Rect& picture) const;
+    // After a drawing: the image and the picture are what the window shows.
+    void drawn(const Rect& picture);
 
     SDL_Renderer* m_renderer;
     Scaling m_scaling;
+    Scaler m_scaler_kind;
+    PictureScaler m_scaler;
     SDL_Texture* m_texture = nullptr;
     Size m_texture_size;
     Display m_display;
     FrameImage m_image;
-    // Drawing into the window's surface: what it shows, and where.
+    // Whether the presenter scales the picture itself (SDL's software renderer, or the sharp
+    // scaler), into the window's surface or into `m_drawn`, the texture's pixels.
     bool m_draws_on_surface = false;
-    std::vector<Rgb> m_surface_shows;
-    Rect m_surface_picture;
+    bool m_draws_itself = false;
+    std::vector<std::uint32_t> m_drawn;
+    // What the drawn picture shows, and where.
+    std::vector<Rgb> m_picture_shows;
+    Rect m_picture;
     bool m_image_current = false;
     bool m_redraw_needed = true;
     bool m_presented = false;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/host/frame_image.h"
-#include "platform/sdl/picture_geometry.h"
 
 namespace quinzelot {
 
@@ -38,12 +37,5 @@ struct SurfacePixels {
 // The rows of `image` whose pixels differ from `before`, an image of the same size: the band
 // from the first to the last of them, or nullopt when none does.
 std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before);
-
-// Draws the rows `band` of `image` into `surface`, scaled to `picture` by nearest pixel: surface
-// pixel (x, y) of the picture shows image pixel
-// ((x - picture.x) * width / picture.width, (y - picture.y) * height / picture.height), so a
-// band drawn alone gives exactly the pixels a whole drawing gives. Returns the surface rows
-// written, as a rectangle across the picture.
-Rect draw_rows(SurfacePixels surface, const FrameImage& image, Rect picture, RowBand band);
 
 }  // namespace quinzelot

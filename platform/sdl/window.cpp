@@ -74,11 +74,26 @@ int report_no_window() {
     return 1;
 }
 
-WindowHandle open_window(const WindowOptions& options) {
+Scaling scaling_of(const WindowOptions& options) {
+    return options.integer_scale ? Scaling::whole_pixels : Scaling::fill;
+}
+
+// The window's size: that of --scale, or the largest that fits the desktop. A --scale too large
+// for the desktop is reduced to the largest that fits, with one line.
+Size window_size(const WindowOptions& options) {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const Size size = window_size_for(
-        options.scale, Size{usable.w - kDecorationAllowance, usable.h - kDecorationAllowance});
+    const Size desktop{usable.w - kDecorationAllowance, usable.h - kDecorationAllowance};
+    const WindowSize chosen = window_size_for(options.scale, desktop, scaling_of(options));
+    if (options.scale > chosen.scale) {
+        std::fprintf(stderr,
+                     "quinzelot: --scale %d does not fit the desktop (%d x %d); using --scale %d\n",
+                     options.scale, usable.w, usable.h, chosen.scale);
+    }
+    return chosen.size;
+}
+
+WindowHandle open_window(const WindowOptions& options, Size size) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -106,7 +121,8 @@ RendererHandle open_software_renderer(SDL_Window* window) {
 // display, unless its GL rasterises on the CPU; then SDL's software renderer, in a new window so
 // that the GL the first one loaded is let go again. Either part is null when SDL cannot make it.
 WindowAndRenderer open_window_and_renderer(const WindowOptions& options) {
-    WindowAndRenderer opened{open_window(options), nullptr};
+    const Size size = window_size(options);
+    WindowAndRenderer opened{open_window(options, size), nullptr};
     if (!opened.window) {
         return opened;
     }
@@ -119,7 +135,7 @@ WindowAndRenderer open_window_and_renderer(const WindowOptions& options) {
         }
         if (opened.renderer) {
             opened.renderer.reset();
-            opened.window = open_window(options);
+            opened.window = open_window(options, size);
         }
     }
     if (opened.window) {
@@ -181,7 +197,7 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
         {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch(),
          options.screenshot_folder ? std::filesystem::path(*options.screenshot_folder)
                                    : user_folder("XDG_PICTURES_DIR", "Pictures")},
-        options.integer_scale ? Scaling::whole_pixels : Scaling::fill, refresh_hz);
+        scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
     const int status = game.join();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/picture_geometry.h"
 #include "platform/seam/platform.h"
 
 namespace quinzelot {
@@ -12,6 +13,7 @@ struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
     // Only whole multiples of the game's pixels, with bars around the picture.
     bool integer_scale = false;
+    Scaler scaler = Scaler::sharp;
     bool fullscreen = false;
     bool mute = false; /* the sound starts muted */
     // Where screenshots go; without it the user's pictures folder (see user_folder).

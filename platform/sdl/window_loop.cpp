@@ -71,14 +71,14 @@ bool is_player_input(const SDL_Event& event) {
 
 }  // namespace
 
-WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz)
+WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, Scaler scaler, int refresh_hz)
     : m_parts(parts),
       m_scaling(scaling),
       m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh_hz),
       m_present_waits_for_refresh(present_waits_for_refresh(parts.renderer)),
       m_events_come_from_other_threads(events_come_from_other_threads()),
       m_translator(parts.input),
-      m_presenter(parts.renderer, scaling),
+      m_presenter(parts.renderer, scaling, scaler),
       m_next_present(Clock::now()) {
     map_pointer();
 }

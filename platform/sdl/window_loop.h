@@ -33,7 +33,7 @@ class WindowLoop {
         MuteSwitch& mute;
         std::filesystem::path screenshot_folder;
     };
-    WindowLoop(const Parts& parts, Scaling scaling, int refresh_hz);
+    WindowLoop(const Parts& parts, Scaling scaling, Scaler scaler, int refresh_hz);
 
     // Runs until the game thread has finished.
     void run(const GameThread& game);

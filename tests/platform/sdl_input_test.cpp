@@ -156,10 +156,39 @@ TEST(PictureGeometry, PointsMapToTheGamePixelUnderThemClampedToThePicture) {
 }
 
 TEST(PictureGeometry, TheWindowFitsTheDesktopAtAWholeScale) {
-    EXPECT_EQ(window_size_for(3, {100, 100}), (Size{960, 720}));
-    EXPECT_EQ(window_size_for(0, {1856, 1016}), (Size{1280, 960}));
-    EXPECT_EQ(window_size_for(0, {2496, 1376}), (Size{1600, 1200}));
-    EXPECT_EQ(window_size_for(0, {100, 100}), (Size{320, 240}));
+    const struct {
+        int scale;
+        Size desktop;
+        Scaling scaling;
+        WindowSize window;
+    } cases[] = {
+        {3, {1856, 1016}, Scaling::fill, {{960, 720}, 3}},
+        {0, {1856, 1016}, Scaling::fill, {{1280, 960}, 4}},
+        {0, {2496, 1376}, Scaling::fill, {{1600, 1200}, 5}},
+        {0, {100, 100}, Scaling::fill, {{320, 240}, 1}},
+        // Too large for the desktop: the largest that fits.
+        {5, {1856, 1016}, Scaling::fill, {{1280, 960}, 4}},
+        {3, {100, 100}, Scaling::fill, {{320, 240}, 1}},
+        // Whole pixels: the window is the picture, the shape nearest 4:3 (down 6/5 of across,
+        // rounded), and the picture drawn in it fills it.
+        {1, {1856, 1016}, Scaling::whole_pixels, {{320, 200}, 1}},
+        {2, {1856, 1016}, Scaling::whole_pixels, {{640, 400}, 2}},
+        {3, {1856, 1016}, Scaling::whole_pixels, {{960, 800}, 3}},
+        {4, {1856, 1016}, Scaling::whole_pixels, {{1280, 1000}, 4}},
+        {0, {1856, 1016}, Scaling::whole_pixels, {{1280, 1000}, 4}},
+        {0, {2496, 1376}, Scaling::whole_pixels, {{1600, 1200}, 5}},
+        {6, {2496, 1376}, Scaling::whole_pixels, {{1600, 1200}, 5}},
+        {0, {3776, 2096}, Scaling::whole_pixels, {{2560, 2000}, 8}},
+    };
+    for (const auto& c : cases) {
+        const WindowSize window = window_size_for(c.scale, c.desktop, c.scaling);
+        EXPECT_EQ(window, c.window) << c.scale << " in " << c.desktop.width;
+        if (c.scaling == Scaling::whole_pixels) {
+            EXPECT_EQ(picture_rect(window.size, c.scaling),
+                      (Rect{0, 0, window.size.width, window.size.height}))
+                << c.scale << " in " << c.desktop.width;
+        }
+    }
 }
 
 TEST(InputQueue, PointerMotionIsCoalescedButNotButtonChangesAndKeysKeptInOrder) {

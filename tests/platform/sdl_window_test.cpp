@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -162,6 +163,66 @@ TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
     EXPECT_EQ(status, 7);
     EXPECT_TRUE(pixels_shown);
     EXPECT_TRUE(text_shown);
+}
+
+// At 640 x 480 a game row is 2.4 window rows: window row 2 holds 0.4 of game row 0 and 0.6 of
+// row 1. The sharp scaler (the default) blends it; the nearest-pixel one shows row 0.
+TEST_F(SdlWindow, TheScalerChosenDrawsTheSeamRows) {
+    struct Case {
+        Scaler scaler;
+        Rgb seam;
+    };
+    const Rgb yellow = kPalette[14];
+    const auto part = [](int value, int weight) { return (value * weight + 128) >> 8; };
+    const Rgb blended{static_cast<std::uint8_t>(part(yellow.r, 102)),
+                      static_cast<std::uint8_t>(part(yellow.g, 102)),
+                      static_cast<std::uint8_t>(part(yellow.b, 102))};
+    for (const Case& c : {Case{Scaler::sharp, blended}, Case{Scaler::nearest, yellow}}) {
+        DrawnFrames frames;
+        WindowOptions options = kTwiceSize;
+        options.scaler = c.scaler;
+        bool seen = false;
+        run_in_window(options, [&](Platform& platform) {
+            Display display;
+            display.mode = ScreenMode::pixels;
+            for (int x = 0; x < kPixelWidth; ++x) {
+                display.pixel(x, 0) = 14;
+            }
+            platform.attach_display(display);
+            MachineTime now = 0;
+            seen = frames.wait_until_drawn(platform, now, [&](const DrawnFrame& frame) {
+                return same(frame.at(5, 1), yellow) && same(frame.at(5, 2), c.seam) &&
+                       same(frame.at(5, 3), kPalette[0]);
+            });
+            return 0;
+        });
+        EXPECT_TRUE(seen) << (c.scaler == Scaler::sharp ? "sharp" : "nearest");
+    }
+}
+
+TEST_F(SdlWindow, AScaleLargerThanTheDesktopIsReducedWithOneLine) {
+    ::testing::internal::CaptureStderr();
+    DrawnFrames frames;
+    Size drawn;
+    run_in_window(WindowOptions{.scale = 16}, [&](Platform& platform) {
+        Display display;
+        platform.attach_display(display);
+        MachineTime now = 0;
+        frames.wait_until_drawn(platform, now, [&](const DrawnFrame& frame) {
+            drawn = Size{frame.width, frame.height};
+            return true;
+        });
+        return 0;
+    });
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::regex_match(
+        message, std::regex("quinzelot: --scale 16 does not fit the desktop \\(([0-9]+) x "
+                            "([0-9]+)\\); using --scale ([0-9]+)\n")))
+        << message;
+    EXPECT_GT(drawn.width, 0);
+    EXPECT_LT(drawn.width, 320 * 16);
+    EXPECT_EQ(drawn.width % 320, 0);
+    EXPECT_EQ(drawn.width * 3, drawn.height * 4);
 }
 
 TEST_F(SdlWindow, HostKeysArriveAsPcKeyEvents) {
