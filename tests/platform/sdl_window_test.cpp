@@ -186,7 +186,7 @@ TEST_F(SdlWindow, TheScalerChosenDrawsTheSeamRows) {
             Display display;
             display.mode = ScreenMode::pixels;
             for (int x = 0; x < kPixelWidth; ++x) {
-                display.pixel(x, 0) = 14;
+                display.set_pixel(x, 0, 14);
             }
             platform.attach_display(display);
             MachineTime now = 0;
