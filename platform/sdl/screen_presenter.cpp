@@ -51,7 +51,7 @@ BlinkPhase blink_phase_at(std::chrono::steady_clock::time_point now) {
 }
 
 ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler)
-    : m_renderer(renderer), m_scaling(scaling), m_scaler_kind(scaler), m_scaler(scaler) {
+    : m_renderer(renderer), m_scaling(scaling), m_scaler(scaler) {
     SDL_RendererInfo info{};
     m_draws_on_surface =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;

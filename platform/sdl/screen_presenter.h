@@ -65,7 +65,6 @@ class ScreenPresenter {
 
     SDL_Renderer* m_renderer;
     Scaling m_scaling;
-    Scaler m_scaler_kind;
     PictureScaler m_scaler;
     SDL_Texture* m_texture = nullptr;
     Size m_texture_size;
