@@ -189,6 +189,11 @@ bool HeadlessPlatform::script_is_over(MachineTime now) const {
 }
 
 void HeadlessPlatform::compose_for_next_frame_line() {
+    if (m_settings.clip != nullptr) {
+        // The clip shows every frame.
+        m_frames.compose_from(0);
+        return;
+    }
     if (m_next_frame_line == m_frame_line_times.size()) {
         m_frames.compose_from(std::numeric_limits<MachineTime>::max());
         return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "platform/host/frame_image.h"
@@ -36,20 +37,24 @@ struct KindCodecs {
     // GIF counts its delays in hundredths of a second, and browsers slow a delay of one down:
     // 50 frames a second is the most a GIF plays as written.
     int frames_per_second;
+    // The animated pictures give each picture its own delay: a picture is written once, lasting
+    // until the next (their encoders fail on a repeat of the same picture, which has nothing to
+    // draw). The video codecs repeat it at every frame, for players that count frames.
+    bool repeats_pictures;
 };
 
 KindCodecs codecs_of(ClipKind kind) {
     switch (kind) {
         case ClipKind::webm:
-            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "libopus", 96000, 60};
+            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "libopus", 96000, 60, true};
         case ClipKind::mp4:
-            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60};
+            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60, true};
         case ClipKind::mkv:
-            return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "flac", 0, 60};
+            return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "flac", 0, 60, true};
         case ClipKind::gif:
-            return {"gif", "gif", AV_PIX_FMT_PAL8, nullptr, 0, 50};
+            return {"gif", "gif", AV_PIX_FMT_PAL8, nullptr, 0, 50, false};
         case ClipKind::apng:
-            return {"apng", "apng", AV_PIX_FMT_RGB24, nullptr, 0, 60};
+            return {"apng", "apng", AV_PIX_FMT_RGB24, nullptr, 0, 60, false};
     }
     return {};
 }
@@ -165,6 +170,9 @@ class FfmpegClip final : public ClipSink {
     FrameImage m_image;
     bool m_have_picture = false;
     std::int64_t m_picture_from = 0;
+    // How many frames each picture not yet written out lasts, by its first frame, where pictures
+    // are not repeated.
+    std::map<std::int64_t, std::int64_t> m_picture_lasts;
     std::vector<std::int16_t> m_pending_samples;
     int m_audio_frame_samples = 0;
     bool m_audio_takes_short_frame = false;
@@ -331,6 +339,15 @@ void FfmpegClip::frame(const Display& shown, std::int64_t index) {
 
 void FfmpegClip::show_picture_until(std::int64_t until) {
     AVFrame& frame = *m_video.frame;
+    if (!m_codecs.repeats_pictures) {
+        if (m_picture_from < until) {
+            frame.pts = m_picture_from;
+            m_picture_lasts[m_picture_from] = until - m_picture_from;
+            m_picture_from = until;
+            encode(m_video, &frame);
+        }
+        return;
+    }
     for (; m_picture_from < until && !m_failure; ++m_picture_from) {
         frame.pts = m_picture_from;
         encode(m_video, &frame);
@@ -433,7 +450,11 @@ std::optional<std::string> FfmpegClip::finish(std::int64_t last_index) {
     if (m_finished) {
         return m_failure;
     }
-    if (!m_failure && m_have_picture) {
+    if (!m_have_picture) {
+        // A clip of no frame still shows a screen: the encoders of pictures need one.
+        frame(Display{}, 0);
+    }
+    if (!m_failure) {
         show_picture_until(last_index * m_codecs.frames_per_second / kFramesPerSecond + 1);
     }
     if (!m_failure && m_audio.context && !m_pending_samples.empty()) {
@@ -474,10 +495,14 @@ void FfmpegClip::encode(EncodedStream& encoded, const AVFrame* frame) {
         if (!check(received, "encode")) {
             return;
         }
-        if (&encoded == &m_video && m_packet->duration == 0) {
-            // Each picture lasts one frame; without it a muxer that trims to the last
-            // timestamp would cut the last frame off.
-            m_packet->duration = 1;
+        if (&encoded == &m_video) {
+            // Without its length a muxer that trims to the last timestamp would cut the last
+            // picture off.
+            const auto lasts = m_picture_lasts.find(m_packet->pts);
+            m_packet->duration = lasts == m_picture_lasts.end() ? 1 : lasts->second;
+            if (lasts != m_picture_lasts.end()) {
+                m_picture_lasts.erase(lasts);
+            }
         }
         av_packet_rescale_ts(m_packet.get(), encoded.context->time_base, encoded.stream->time_base);
         m_packet->stream_index = encoded.stream->index;

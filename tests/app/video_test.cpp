@@ -115,10 +115,13 @@ TEST(Video, TheLosslessClipHoldsEveryFrameAndSampleOfTheRun) {
     testing::write_file(dir.path() / "framed", script_of(with_frames, end));
     testing::write_file(dir.path() / "plain", script_of(a_round(), end));
 
-    const ProgramRun clip_run = run({"--headless", "framed", "--video", "round.mkv"}, dir);
+    // The clip of the round as played, and from another run the frame a window shows at each
+    // frame's time, and the sound the player hears.
+    const ProgramRun clip_run = run({"--headless", "plain", "--video", "round.mkv"}, dir);
     ASSERT_EQ(clip_run.exit_status, 0) << clip_run.err;
     EXPECT_EQ(clip_run.err, "");
-    // The sound the player hears, from a run without a clip or a frame line.
+    const ProgramRun frames_run = run({"--headless", "framed"}, dir);
+    ASSERT_EQ(frames_run.exit_status, 0) << frames_run.err;
     const ProgramRun wav_run = run({"--headless", "plain", "--wav", "round.wav"}, dir);
     ASSERT_EQ(wav_run.exit_status, 0) << wav_run.err;
 
