@@ -29,7 +29,7 @@ JOBS ?= $(shell nproc)
 PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config \
                  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
 TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev \
-                 python3 groff man-db
+                 python3 groff man-db xvfb openbox xdotool
 PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 # The browser build: Debian's emcc (node-acorn for its optimising link), dpkg-dev to unpack
 # Debian's zlib and libpng sources for it; chromium for the page's tests.

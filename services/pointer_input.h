@@ -26,7 +26,9 @@ class PointerInput {
     // a second, more than twice the longest stretch of the play loop between two reads (a shot
     // that climbs the whole screen and hits).
     static constexpr MachineTime kReadGapLimitClocks = kTimerHz;
-    static constexpr std::size_t kMostHeldChanges = 8;
+    // Room for a burst of 32 clicks, each its shot in turn; only a flood of clicks meets the
+    // limit.
+    static constexpr std::size_t kMostHeldChanges = 64;
 
     // Takes the state the platform reports at `now`. Returns whether it changed the buttons
     // reported, which ends the step's input.

@@ -112,7 +112,7 @@ TEST(PointerInput, TheDriversResetDropsWhatIsHeldAndKeepsAButtonStillDown) {
 
 TEST(PointerInput, AFloodOfClicksHoldsOnlySoManyAndEndsOnTheNewestState) {
     PointerReader reader;
-    constexpr int kClicks = 40;
+    constexpr int kClicks = 100;
     for (int click = 0; click < kClicks; ++click) {
         reader.click_at(1, static_cast<std::int16_t>(click));
     }
