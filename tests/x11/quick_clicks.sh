@@ -15,6 +15,9 @@ for tool in Xvfb openbox xdotool; do
     fi
 done
 
+# A sanitizer build: the leaks of the system's own libraries in a real X session are not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "$0")")/leaks.supp"
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -54,6 +57,10 @@ wait_for 60 "the X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# The window manager must be in charge before the window maps, or the map it missed is never
+# answered; its own window shows that it is.
+window_manager_runs() { xdotool search --class Openbox >/dev/null 2>&1; }
+wait_for 60 "the window manager" window_manager_runs
 
 cd "$work"
 SDL_AUDIODRIVER=dummy "$program" --scale 2 --record recording >game.log 2>&1 &
