@@ -42,15 +42,36 @@ int print(std::string_view name, const std::string& text) {
     return 0;
 }
 
-int run_window(std::string_view name, const CommandLine& command_line, const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
-    (void)name;
+// The window's notices in the program's lines: the way to run without a window names the
+// program as it was started, so that it works where it is installed.
+void tell_user(std::string_view name, const char* started_as, const WindowNotice& notice) {
+    switch (notice.kind) {
+        case WindowNotice::Kind::no_window:
+            std::cerr << name << ": cannot open a window (" << notice.detail
+                      << "); to play without one, run " << started_as << " --headless SCRIPT\n";
+            return;
+        case WindowNotice::Kind::display_gone:
+            std::cerr << name << ": the game ended: " << notice.detail << "\n";
+            return;
+        case WindowNotice::Kind::remark:
+            std::cerr << name << ": " << notice.detail << "\n";
+            return;
+    }
+}
+#endif
+
+int run_window(std::string_view name, const char* started_as, const CommandLine& command_line,
+               const Program& chosen) {
+#ifdef QUINZELOT_WITH_SDL
     end_on_hangup_and_quit_as_on_terminate();
-    return run_in_window(command_line.window, chosen);
+    WindowOptions options = command_line.window;
+    options.tell_user = [&](const WindowNotice& notice) { tell_user(name, started_as, notice); };
+    return run_in_window(options, chosen);
 #else
     (void)command_line;
     (void)chosen;
-    std::cerr << name << ": this build has no window; run " << name << " --headless SCRIPT\n";
+    std::cerr << name << ": this build has no window; run " << started_as << " --headless SCRIPT\n";
     return 1;
 #endif
 }
@@ -59,7 +80,8 @@ int run_window(std::string_view name, const CommandLine& command_line, const Pro
 std::string_view g_doing = "start";
 
 // Runs what the command line asks for; returns the exit status.
-int run(std::string_view name, const std::vector<std::string_view>& arguments) {
+int run(std::string_view name, const char* started_as,
+        const std::vector<std::string_view>& arguments) {
     const Checked<CommandLine> parsed = parse_command_line(arguments);
     if (!parsed.ok()) {
         report(std::cerr, name, parsed.diagnostic());
@@ -129,7 +151,7 @@ int run(std::string_view name, const std::vector<std::string_view>& arguments) {
         }
         status = outcome.exit_status;
     } else {
-        status = run_window(name, command_line, chosen);
+        status = run_window(name, started_as, command_line, chosen);
     }
     if (command_line.record_path) {
         if (const std::optional<Diagnostic> problem = close_recording(recording)) {
@@ -148,7 +170,8 @@ int main(int argc, char** argv) {
     quinzelot::report_failed_writes_instead_of_dying();
     // Whatever the script or command line holds, the program ends with a message, never a crash.
     try {
-        return quinzelot::run(name, std::vector<std::string_view>(argv + 1, argv + argc));
+        return quinzelot::run(name, argc > 0 ? argv[0] : "quinzelot",
+                              std::vector<std::string_view>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         std::cerr << name << ": not enough memory to " << quinzelot::g_doing << "\n";
         return 1;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/host/frame_composer.h"
 #include "platform/host/user_folder.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/display_faults.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/renderer_choice.h"
@@ -39,7 +41,8 @@ class VideoSession {
   public:
     VideoSession() : m_started(start_quietly()) {}
     ~VideoSession() {
-        if (m_started) {
+        // On a display that is gone SDL's closing calls would wait for events that never come.
+        if (m_started && !DisplayFaults::fault()) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
@@ -66,11 +69,14 @@ bool shows_nothing() {
     return invisible && (asked == nullptr || *asked == '\0');
 }
 
-int report_no_window() {
-    std::fprintf(stderr,
-                 "quinzelot: cannot open a window (%s); to play without one, run "
-                 "build/quinzelot --headless SCRIPT\n",
-                 SDL_GetError());
+void tell(const WindowOptions& options, WindowNotice::Kind kind, std::string detail) {
+    if (options.tell_user) {
+        options.tell_user({kind, std::move(detail)});
+    }
+}
+
+int report_no_window(const WindowOptions& options) {
+    tell(options, WindowNotice::Kind::no_window, SDL_GetError());
     return 1;
 }
 
@@ -164,7 +170,7 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
     if (options.mute) {
         platform.mute_switch().set(true);
         if (audio) {
-            std::fputs("quinzelot: sound muted (--mute)\n", stderr);
+            tell(options, WindowNotice::Kind::remark, "sound muted (--mute)");
         }
     }
     return audio;
@@ -175,16 +181,18 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
     const VideoSession video;
     if (!video.started()) {
-        return report_no_window();
+        return report_no_window(options);
     }
     if (shows_nothing()) {
         SDL_SetError("no display");
-        return report_no_window();
+        return report_no_window(options);
     }
-    const WindowAndRenderer opened = open_window_and_renderer(options);
+    DisplayFaults display_faults;
+    WindowAndRenderer opened = open_window_and_renderer(options);
     if (!opened.window || !opened.renderer) {
-        return report_no_window();
+        return report_no_window(options);
     }
+    display_faults.watch(opened.window.get());
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -200,9 +208,17 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
         scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
-    const int status = game.join();
+    int status = game.join();
     if (audio) {
         audio->stop();
+    }
+    if (const std::optional<std::string> fault = DisplayFaults::fault()) {
+        // Left to the end of the process: destroying a window that is gone waits forever for
+        // it to be unmapped.
+        static_cast<void>(opened.renderer.release());
+        static_cast<void>(opened.window.release());
+        tell(options, WindowNotice::Kind::display_gone, *fault);
+        status = std::max(status, 1);
     }
     return status;
 }

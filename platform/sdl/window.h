@@ -9,6 +9,15 @@
 
 namespace quinzelot {
 
+// What the window has to tell the user, for the caller to word: that no window could be opened
+// or that the display went away while playing (either ends the run with status 1; `detail` is
+// why), or a remark of its own (`detail` is the remark: "sound muted (--mute)").
+struct WindowNotice {
+    enum class Kind { no_window, display_gone, remark };
+    Kind kind;
+    std::string detail;
+};
+
 struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
     // Only whole multiples of the game's pixels, with bars around the picture.
@@ -18,12 +27,15 @@ struct WindowOptions {
     bool mute = false; /* the sound starts muted */
     // Where screenshots go; without it the user's pictures folder (see user_folder).
     std::optional<std::string> screenshot_folder = std::nullopt;
+    // Where the window's notices go; none are told without it.
+    std::function<void(const WindowNotice&)> tell_user = nullptr;
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling
-// (main) thread owns SDL, and returns the program's exit status. If no window can be opened it
-// prints one clear line to stderr (saying how to run headless: build/quinzelot --headless SCRIPT)
-// and returns 1.
+// (main) thread owns SDL, and returns the program's exit status. If no window can be opened, it
+// tells the user so (WindowNotice::Kind::no_window) and returns 1. If the window is destroyed
+// from outside or the X server goes away, the game ends as if the window had been closed, and
+// it tells the user (display_gone) and returns 1.
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program);
 
 }  // namespace quinzelot

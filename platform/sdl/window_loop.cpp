@@ -1,5 +1,6 @@
 #include "platform/sdl/window_loop.h"
 
+#include "platform/sdl/display_faults.h"
 #include "platform/sdl/screenshot_file.h"
 
 #include <SDL.h>
@@ -85,6 +86,10 @@ WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, Scaler scaler, int r
 
 void WindowLoop::run(const GameThread& game) {
     while (!game.finished()) {
+        // A display that is gone ends the game as closing the window does.
+        if (DisplayFaults::fault()) {
+            m_parts.input.request_stop();
+        }
         m_parts.frames.want_next_frame_by(m_next_present - kFrameLead);
         handle_events_until(m_next_present);
         present_frame();

@@ -17,6 +17,7 @@
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
 #include "support/flash_gun.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace quinzelot {
@@ -554,16 +555,37 @@ TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
 TEST_F(SdlWindow, WithoutAVideoDriverItSaysHowToRunHeadlessAndFails) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     bool ran = false;
+    std::vector<WindowNotice> notices;
+    WindowOptions options = kTwiceSize;
+    options.tell_user = [&](const WindowNotice& notice) { notices.push_back(notice); };
     ::testing::internal::CaptureStderr();
-    const int status = run_in_window(kTwiceSize, [&](Platform&) {
+    const int status = run_in_window(options, [&](Platform&) {
         ran = true;
         return 0;
     });
-    const std::string message = ::testing::internal::GetCapturedStderr();
+    // The caller words it: the window prints nothing of its own.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(ran);
-    EXPECT_NE(message.find("build/quinzelot --headless SCRIPT"), std::string::npos) << message;
-    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, WindowNotice::Kind::no_window);
+    EXPECT_FALSE(notices[0].detail.empty());
+}
+
+// The program's line names it as it was started, so that the way to run it headless works
+// wherever it is installed.
+TEST_F(SdlWindow, TheProgramSaysHowToRunHeadlessUnderTheNameItWasStartedBy) {
+    testing::TempDir directory;
+    const std::filesystem::path installed = directory.path() / "bin" / "quinzelot";
+    std::filesystem::create_directories(installed.parent_path());
+    std::filesystem::copy_file(QUINZELOT_PROGRAM, installed);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const testing::ProgramRun run = testing::run_program(installed.string(), {}, directory.path());
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(run.err.starts_with("quinzelot: cannot open a window (")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("; to play without one, run " + installed.string() +
+                                  " --headless SCRIPT\n"))
+        << run.err;
 }
 
 }  // namespace
