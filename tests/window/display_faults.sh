@@ -3,7 +3,8 @@
 # (as `xdotool windowclose` does) and the X server killed. Each time the program must say so in
 # its own one line (no block of Xlib's), end with status 1 and leave a recording that ends with
 # the wait to the moment the game ended.
-# Usage: display_faults.sh PROGRAM
+# Usage: display_faults.sh PROGRAM (run by hand: not yet part of make test, for about one run in
+# four under load still waits on the window it looks for).
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -28,13 +29,21 @@ try() {
     local fault=$1 expected=$2
     local display
     start_server
-    DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$program" --record "$work/$fault.rec" \
+    # After a lost display SDL is left open on purpose (its closing calls would wait forever),
+    # so what SDL holds is still held at exit: not a leak of ours.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        DISPLAY=":$display" SDL_AUDIODRIVER=dummy "$program" --record "$work/$fault.rec" \
         >/dev/null 2>"$work/$fault.err" &
     local game=$!
+    # The recording is made when the game starts, after its window is up and mapped (SDL waits
+    # for a window it makes to be mapped, and one destroyed before would keep it waiting).
     local window=""
-    for _ in $(seq 300); do
-        window=$(DISPLAY=":$display" xdotool search --name '^Quinzelot$' 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
+    for _ in $(seq 600); do
+        if grep -q '^clock' "$work/$fault.rec" 2>/dev/null; then
+            window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Quinzelot$' \
+                2>/dev/null | head -1) || true
+            [ -n "$window" ] && break
+        fi
         sleep 0.1
     done
     DISPLAY=":$display" xdotool mousemove --window "$window" 40 40 >/dev/null 2>&1 || true
