@@ -11,7 +11,8 @@ namespace {
 
 void draw_row_run(Display& display, int y, int x_a, int x_b, std::uint8_t colour) {
     const auto [left, right] = std::minmax(x_a, x_b);
-    std::ranges::fill(display.pixels_for_writing(y, left, right + 1), colour);
+    const std::span<std::uint8_t> span = display.pixels_for_writing(y, left, right + 1);
+    std::fill(span.begin(), span.end(), colour);
 }
 
 // Rotates the pattern left by one; the bit that came round says whether to draw.

@@ -52,7 +52,8 @@ void draw_filled_box(Display& display, Point a, Point b, std::uint8_t colour) {
         return;
     }
     for (int y = top; y <= bottom; ++y) {
-        std::ranges::fill(display.pixels_for_writing(y, left, right + 1), colour);
+        const std::span<std::uint8_t> span = display.pixels_for_writing(y, left, right + 1);
+        std::fill(span.begin(), span.end(), colour);
     }
 }
 

@@ -84,7 +84,8 @@ class SpanFiller {
                         [this](std::uint8_t pixel) { return pixel == m_paint; })) {
             return false;
         }
-        std::ranges::fill(m_display.pixels_for_writing(y, from, to + 1), m_paint);
+        const std::span<std::uint8_t> span = m_display.pixels_for_writing(y, from, to + 1);
+        std::fill(span.begin(), span.end(), m_paint);
         return true;
     }
 

@@ -77,8 +77,8 @@ void FramePersistence::finish(const Display& display, Display& frame) {
     // text screen's pixels seldom do).
     if (m_frame_copies_screen_at != display.pixel_writes()) {
         for (int y = 0; y < kPixelHeight; ++y) {
-            std::ranges::copy(display.pixel_row(y),
-                              frame.pixels_for_writing(y, 0, kPixelWidth).begin());
+            const auto row = display.pixel_row(y);
+            std::copy(row.begin(), row.end(), frame.pixels_for_writing(y, 0, kPixelWidth).begin());
         }
         m_frame_copies_screen_at = display.pixel_writes();
     }

@@ -86,7 +86,8 @@ struct Display {
     }
     void fill_pixels(int first_row, int end_row, std::uint8_t colour) {
         for (int y = first_row; y < end_row; ++y) {
-            std::ranges::fill(pixels_for_writing(y, 0, kPixelWidth), colour);
+            const std::span<std::uint8_t> row = pixels_for_writing(y, 0, kPixelWidth);
+            std::fill(row.begin(), row.end(), colour);
         }
     }
     void fill_pixels(std::uint8_t colour) { fill_pixels(0, kPixelHeight, colour); }
