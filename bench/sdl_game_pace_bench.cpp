@@ -20,7 +20,7 @@
 #include "game/program.h"
 #include "offscreen_window.h"
 #include "platform/host/forwarding_platform.h"
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 #include "platform/sdl/window.h"
 
 namespace quinzelot {
@@ -263,7 +263,7 @@ void BM_GamePaceInWindow(benchmark::State& state) {
             [&](const sdl_testing::DrawnFrame&) { window_shown = true; });
         std::string failure;
         std::thread host([&] { failure = play(log, window_shown); });
-        run_in_window(WindowOptions{.scale = 2}, [&](Platform& window) {
+        sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, [&](Platform& window) {
             SpeakerTimingPlatform timed(window, log);
             return run_quinzelot(timed);
         });

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "offscreen_window.h"
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
 #include "support/flash_gun.h"
@@ -84,7 +84,7 @@ void BM_WindowBusyPollingOneSecond(benchmark::State& state) {
         sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) { ++drawn; });
         double wall = 0;
         double cpu = 0;
-        run_in_window(WindowOptions{.scale = 2}, [&](Platform& platform) {
+        sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, [&](Platform& platform) {
             Display display;
             display.mode = ScreenMode::pixels;
             platform.attach_display(display);
@@ -143,7 +143,7 @@ WindowFigures measure_window(const std::function<int(Platform&)>& program, doubl
         figures.frames_per_second = (drawn - drawn_start) / wall;
         sdl_testing::inject_quit();
     });
-    run_in_window(WindowOptions{.scale = 2}, program);
+    sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, program);
     host.join();
     sdl_testing::observe_drawn_frames({});
     return figures;
@@ -198,7 +198,7 @@ void BM_WindowStartUpToFirstFrame(benchmark::State& state) {
             }
         });
         const auto start = Clock::now();
-        run_in_window(WindowOptions{.scale = 2}, run_flashing_gun);
+        sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, run_flashing_gun);
         sdl_testing::observe_drawn_frames({});
         state.counters["first_frame_ms"] =
             std::chrono::duration<double, std::milli>(first_frame - start).count();
@@ -252,7 +252,7 @@ void BM_PointerToGunOnScreen(benchmark::State& state) {
             }
             sdl_testing::inject_quit();
         });
-        run_in_window(WindowOptions{.scale = 2}, run_flashing_gun);
+        sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, run_flashing_gun);
         host.join();
         sdl_testing::observe_drawn_frames({});
         std::ranges::sort(latencies_ms);

@@ -2,7 +2,7 @@
 # Fails when a file includes a header of a layer it may not see. Calls go one way:
 # game -> services -> the platform seam; each host sees the seam, the host library and its own
 # folder (and PNG files where it writes pictures); clips see the seam and the host library;
-# app/, tests/, bench/, fuzz/ and soak/ see all.
+# the window's test hooks see the window; app/, tests/, bench/, fuzz/ and soak/ see all.
 # Usage: check-layers.sh [SOURCE_ROOT]
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -18,6 +18,7 @@ allowed_of() {
         platform/png) echo "platform/seam platform/host platform/png" ;;
         platform/headless) echo "platform/seam platform/host platform/png platform/headless" ;;
         platform/sdl) echo "platform/seam platform/host platform/png platform/sdl" ;;
+        platform/sdl/testing) echo "platform/seam platform/host platform/sdl platform/sdl/testing" ;;
         platform/web) echo "platform/seam platform/host platform/web" ;;
         platform/video) echo "platform/seam platform/host platform/video" ;;
         *) return 1 ;;
@@ -35,7 +36,8 @@ system_header_owner() {
 }
 
 status=0
-layers="game services platform/seam platform/host platform/png platform/headless platform/sdl platform/web
+layers="game services platform/seam platform/host platform/png platform/headless platform/sdl
+        platform/sdl/testing platform/web
         platform/video"
 for layer in $layers; do
     [ -d "$layer" ] || continue
@@ -58,7 +60,7 @@ for layer in $layers; do
                 fi
             elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
                 owner=$(system_header_owner "${BASH_REMATCH[1]}")
-                if [ -n "$owner" ] && [ "$owner" != "$layer" ]; then
+                if [ -n "$owner" ] && [ "$owner" != "$layer" ] && [[ $layer != "$owner"/* ]]; then
                     echo "$file:$line_number: only $owner may include <${BASH_REMATCH[1]}>"
                     status=1
                 fi

@@ -1,8 +1,9 @@
 #include "platform/sdl/screen_presenter.h"
 
+#include <utility>
+
 #include <algorithm>
 
-#include "platform/sdl/drawn_frame_hook.h"
 #include "platform/sdl/surface_drawing.h"
 
 namespace quinzelot {
@@ -50,8 +51,12 @@ BlinkPhase blink_phase_at(std::chrono::steady_clock::time_point now) {
     return halves % 2 == 0 ? BlinkPhase::visible : BlinkPhase::hidden;
 }
 
-ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler)
-    : m_renderer(renderer), m_scaling(scaling), m_scaler(scaler) {
+ScreenPresenter::ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler,
+                                 std::function<void(SDL_Renderer*)> frame_drawn)
+    : m_renderer(renderer),
+      m_frame_drawn(std::move(frame_drawn)),
+      m_scaling(scaling),
+      m_scaler(scaler) {
     SDL_RendererInfo info{};
     m_draws_on_surface =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -126,7 +131,7 @@ bool ScreenPresenter::present_on_surface() {
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
-        hand_drawn_frame_to_tests(m_renderer);
+        tell_frame_drawn();
         const SDL_Rect written{drawn.x, drawn.y, drawn.width, drawn.height};
         const int shown = whole ? SDL_UpdateWindowSurface(window)
                                 : SDL_UpdateWindowSurfaceRects(window, &written, 1);
@@ -180,7 +185,7 @@ void ScreenPresenter::show_texture(const Rect& picture) {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
-    hand_drawn_frame_to_tests(m_renderer);
+    tell_frame_drawn();
     SDL_RenderPresent(m_renderer);
 }
 
@@ -227,6 +232,12 @@ bool ScreenPresenter::update_texture() {
     }
     return SDL_UpdateTexture(m_texture, nullptr, m_image.pixels.data(),
                              size.width * static_cast<int>(sizeof(Rgb))) == 0;
+}
+
+void ScreenPresenter::tell_frame_drawn() {
+    if (m_frame_drawn) {
+        m_frame_drawn(m_renderer);
+    }
 }
 
 }  // namespace quinzelot

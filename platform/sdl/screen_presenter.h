@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,10 @@ namespace quinzelot {
 // size, which the renderer copies as it is. Main thread only.
 class ScreenPresenter {
   public:
-    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler);
+    // `frame_drawn`, where given, sees the renderer each time a frame is drawn, before it is
+    // presented.
+    ScreenPresenter(SDL_Renderer* renderer, Scaling scaling, Scaler scaler,
+                    std::function<void(SDL_Renderer*)> frame_drawn);
     ~ScreenPresenter();
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
@@ -54,6 +58,7 @@ class ScreenPresenter {
     // A streaming texture of `size` in `format`: the one there is, or a new one. False when SDL
     // cannot make it.
     bool keep_texture(Size size, Uint32 format);
+    void tell_frame_drawn();
     // Whether all of `picture` is to be drawn: it moved, the image's size changed, or the window
     // lost its contents.
     bool needs_whole_drawing(const Rect& picture) const;
@@ -64,6 +69,7 @@ class ScreenPresenter {
     void drawn(const Rect& picture);
 
     SDL_Renderer* m_renderer;
+    std::function<void(SDL_Renderer*)> m_frame_drawn;
     Scaling m_scaling;
     PictureScaler m_scaler;
     SDL_Texture* m_texture = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_loop.h"
 #include "platform/sdl/window_platform.h"
+#include "platform/sdl/window_run.h"
 
 namespace quinzelot {
 
@@ -59,14 +60,11 @@ class VideoSession {
     bool m_started;
 };
 
-// Without a display SDL falls back to its offscreen driver, which shows nothing to anyone; only
-// asked for by name (SDL_VIDEODRIVER, as the tests do) is it a window.
+// Without a display SDL falls back to its offscreen driver, which shows nothing to anyone.
 bool shows_nothing() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
-                                                 std::strcmp(driver, "dummy") == 0);
-    return invisible && (asked == nullptr || *asked == '\0');
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 void tell(const WindowOptions& options, WindowNotice::Kind kind, std::string detail) {
@@ -179,11 +177,16 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
 }  // namespace
 
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
+    return run_in_window(options, WindowRunOptions{}, program);
+}
+
+int run_in_window(const WindowOptions& options, const WindowRunOptions& run,
+                  const std::function<int(Platform&)>& program) {
     const VideoSession video;
     if (!video.started()) {
         return report_no_window(options);
     }
-    if (shows_nothing()) {
+    if (!run.events_pushed_by_other_threads && shows_nothing()) {
         SDL_SetError("no display");
         return report_no_window(options);
     }
@@ -205,7 +208,7 @@ int run_in_window(const WindowOptions& options, const std::function<int(Platform
         {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch(),
          options.screenshot_folder ? std::filesystem::path(*options.screenshot_folder)
                                    : user_folder("XDG_PICTURES_DIR", "Pictures")},
-        scaling_of(options), options.scaler, refresh_hz);
+        run, scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
     int status = game.join();

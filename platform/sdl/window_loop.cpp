@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
 #include <thread>
 
 namespace quinzelot {
@@ -42,15 +41,6 @@ Size renderer_pixels(SDL_Renderer* renderer) {
     return size;
 }
 
-// Video drivers without a host window system, whose only events are pushed by other threads
-// (the tests). SDL's wait polls every millisecond for them, which would cost the idle window
-// more than all else.
-bool events_come_from_other_threads() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr &&
-           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
-}
-
 bool present_waits_for_refresh(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -72,14 +62,15 @@ bool is_player_input(const SDL_Event& event) {
 
 }  // namespace
 
-WindowLoop::WindowLoop(const Parts& parts, Scaling scaling, Scaler scaler, int refresh_hz)
+WindowLoop::WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling scaling,
+                       Scaler scaler, int refresh_hz)
     : m_parts(parts),
       m_scaling(scaling),
       m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh_hz),
       m_present_waits_for_refresh(present_waits_for_refresh(parts.renderer)),
-      m_events_come_from_other_threads(events_come_from_other_threads()),
+      m_events_come_from_other_threads(run.events_pushed_by_other_threads),
       m_translator(parts.input),
-      m_presenter(parts.renderer, scaling, scaler),
+      m_presenter(parts.renderer, scaling, scaler, run.frame_drawn),
       m_next_present(Clock::now()) {
     map_pointer();
 }

@@ -15,6 +15,7 @@
 #include "platform/sdl/pushed_event_signal.h"
 #include "platform/sdl/screen_presenter.h"
 #include "platform/sdl/shared_frame.h"
+#include "platform/sdl/window_run.h"
 
 namespace quinzelot {
 
@@ -33,7 +34,8 @@ class WindowLoop {
         MuteSwitch& mute;
         std::filesystem::path screenshot_folder;
     };
-    WindowLoop(const Parts& parts, Scaling scaling, Scaler scaler, int refresh_hz);
+    WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling scaling, Scaler scaler,
+               int refresh_hz);
 
     // Runs until the game thread has finished.
     void run(const GameThread& game);

@@ -7,7 +7,7 @@
 
 #include "platform/sdl/input_queue.h"
 #include "platform/sdl/picture_geometry.h"
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 
 namespace quinzelot {
 namespace {

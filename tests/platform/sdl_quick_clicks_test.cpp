@@ -9,7 +9,7 @@
 #include "game/program.h"
 #include "platform/host/forwarding_platform.h"
 #include "platform/host/text_dump.h"
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 #include "platform/sdl/window.h"
 
 namespace quinzelot {
@@ -101,7 +101,7 @@ TEST(SdlQuickClicks, EveryClickOfABurstInARoundFiresAShot) {
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     int shots = 0;
-    const int status = run_in_window(WindowOptions{.scale = 2}, [&](Platform& platform) {
+    const int status = run_in_test_window(WindowOptions{.scale = 2}, [&](Platform& platform) {
         Player player(platform);
         const int exit_status = run_quinzelot(player);
         shots = player.shots;

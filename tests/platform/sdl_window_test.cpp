@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/host/pc_keyboard.h"
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/window_platform.h"
 #include "support/flash_gun.h"
@@ -130,7 +130,7 @@ TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
     DrawnFrames frames;
     bool pixels_shown = false;
     bool text_shown = false;
-    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+    const int status = run_in_test_window(kTwiceSize, [&](Platform& platform) {
         Display display;
         display.mode = ScreenMode::pixels;
         for (int x = 0; x < kPixelWidth; ++x) {
@@ -183,7 +183,7 @@ TEST_F(SdlWindow, TheScalerChosenDrawsTheSeamRows) {
         WindowOptions options = kTwiceSize;
         options.scaler = c.scaler;
         bool seen = false;
-        run_in_window(options, [&](Platform& platform) {
+        run_in_test_window(options, [&](Platform& platform) {
             Display display;
             display.mode = ScreenMode::pixels;
             for (int x = 0; x < kPixelWidth; ++x) {
@@ -205,7 +205,7 @@ TEST_F(SdlWindow, AScaleLargerThanTheDesktopIsReducedWithOneLine) {
     ::testing::internal::CaptureStderr();
     DrawnFrames frames;
     Size drawn;
-    run_in_window(WindowOptions{.scale = 16}, [&](Platform& platform) {
+    run_in_test_window(WindowOptions{.scale = 16}, [&](Platform& platform) {
         Display display;
         platform.attach_display(display);
         MachineTime now = 0;
@@ -228,7 +228,7 @@ TEST_F(SdlWindow, AScaleLargerThanTheDesktopIsReducedWithOneLine) {
 
 TEST_F(SdlWindow, HostKeysArriveAsPcKeyEvents) {
     std::vector<KeyEvent> keys;
-    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+    const int status = run_in_test_window(kTwiceSize, [&](Platform& platform) {
         const HostModifiers none;
         const HostModifiers shift{.shift = true};
         const HostModifiers ctrl{.ctrl = true};
@@ -286,7 +286,7 @@ TEST_F(SdlWindow, HostKeysArriveAsPcKeyEvents) {
 
 TEST_F(SdlWindow, ThePointerIsTheGamePixelUnderTheHostCursor) {
     std::vector<MouseState> seen;
-    run_in_window(kTwiceSize, [&](Platform& platform) {
+    run_in_test_window(kTwiceSize, [&](Platform& platform) {
         MachineTime now = 0;
         inject_pointer_motion(100, 240);
         seen.push_back(read_pointer_until(platform, now, {50, 100, 0}));
@@ -356,7 +356,7 @@ TEST_F(SdlWindow, TheGunFlashedByExclusiveOrIsInTheFramesAndFollowsThePointer) {
         }
         inject_quit();
     });
-    const int status = run_in_window(kTwiceSize, [](Platform& platform) -> int {
+    const int status = run_in_test_window(kTwiceSize, [](Platform& platform) -> int {
         test_programs::flash_gun_until_stopped(platform);
     });
     host.join();
@@ -401,7 +401,7 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
     bool muted_twice = true;
     bool muted_thrice = false;
     ::testing::internal::CaptureStderr();
-    const int status = run_in_window(options, [&](Platform& platform) {
+    const int status = run_in_test_window(options, [&](Platform& platform) {
         const MuteSwitch& mute = dynamic_cast<WindowPlatform&>(platform).mute_switch();
         const HostModifiers none;
         const HostModifiers alt{.left_alt = true};
@@ -479,7 +479,7 @@ TEST_F(SdlWindow, ScreenshotsGoToThePicturesFolderByDefault) {
     const testing::TempDir pictures;
     setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
     ::testing::internal::CaptureStderr();
-    run_in_window(kTwiceSize, [&](Platform& platform) {
+    run_in_test_window(kTwiceSize, [&](Platform& platform) {
         MachineTime now = 0;
         inject_with_ctrl("F5");
         inject_key("F2", KeyDirection::down, {});
@@ -495,7 +495,7 @@ TEST_F(SdlWindow, ScreenshotsGoToThePicturesFolderByDefault) {
 
 // Runs a game that waits for keys until the host stops it, then runs its end steps.
 int run_until_host_stops(const std::function<void()>& stop, bool& stopped) {
-    return run_in_window(kTwiceSize, [&](Platform& platform) -> int {
+    return run_in_test_window(kTwiceSize, [&](Platform& platform) -> int {
         MachineTime now = 0;
         stop();
         try {
@@ -528,7 +528,7 @@ TEST_F(SdlWindow, AnInterruptSignalStopsTheGameWithStatusZero) {
 TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
     ::testing::internal::CaptureStderr();
     MachineTime reached = 0;
-    const int status = run_in_window(kTwiceSize, [&](Platform& platform) {
+    const int status = run_in_test_window(kTwiceSize, [&](Platform& platform) {
         MachineTime now = 0;
         inject_audio_device_lost();
         inject_audio_device_lost();
@@ -552,24 +552,29 @@ TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
               "quinzelot: no sound: the audio device is gone; the game goes on silently\n");
 }
 
-TEST_F(SdlWindow, WithoutAVideoDriverItSaysHowToRunHeadlessAndFails) {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    bool ran = false;
-    std::vector<WindowNotice> notices;
-    WindowOptions options = kTwiceSize;
-    options.tell_user = [&](const WindowNotice& notice) { notices.push_back(notice); };
-    ::testing::internal::CaptureStderr();
-    const int status = run_in_window(options, [&](Platform&) {
-        ran = true;
-        return 0;
-    });
-    // The caller words it: the window prints nothing of its own.
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(status, 1);
-    EXPECT_FALSE(ran);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, WindowNotice::Kind::no_window);
-    EXPECT_FALSE(notices[0].detail.empty());
+// A driver SDL does not have, and its offscreen driver, which shows nothing to anyone (SDL falls
+// back to it without a display): the player's window refuses both.
+TEST_F(SdlWindow, WithoutAVideoDriverThatShowsAWindowItSaysSoAndFails) {
+    for (const char* driver : {"no-such-driver", "offscreen"}) {
+        SCOPED_TRACE(driver);
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        bool ran = false;
+        std::vector<WindowNotice> notices;
+        WindowOptions options = kTwiceSize;
+        options.tell_user = [&](const WindowNotice& notice) { notices.push_back(notice); };
+        ::testing::internal::CaptureStderr();
+        const int status = run_in_window(options, [&](Platform&) {
+            ran = true;
+            return 0;
+        });
+        // The caller words it: the window prints nothing of its own.
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(status, 1);
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, WindowNotice::Kind::no_window);
+        EXPECT_FALSE(notices[0].detail.empty());
+    }
 }
 
 // The program's line names it as it was started, so that the way to run it headless works

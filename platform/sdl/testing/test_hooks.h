@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "platform/host/pc_keyboard.h"
+#include "platform/sdl/window.h"
 #include "platform/seam/display.h"
 
-// Hooks for the tests of the window: they put events into SDL's queue as the host would, from
-// any thread, and reach the key table by SDL's key names, so that no SDL type leaves this folder.
+// Hooks for the tests and benchmarks of the window, which only they link: they run the window
+// for a program that plays it from its own threads, put events into SDL's queue as the host
+// would, from any thread, read the drawn frames back and reach the key table by SDL's key names,
+// so that no SDL type leaves the window's folders.
 namespace quinzelot::sdl_testing {
 
 enum class KeyDirection { down, up };
@@ -48,9 +51,13 @@ struct DrawnFrame {
     std::vector<Rgb> pixels;
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
-// From now on `observer` sees every frame the window draws, on the window's (main) thread; an
+// From now on `observer` sees every frame a test window draws, on the window's (main) thread; an
 // empty function ends it.
 void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer);
+
+// run_in_window for a window that the caller plays with the hooks above: its events all come
+// pushed by other threads (SDL's offscreen driver is accepted), its frames go to the observer.
+int run_in_test_window(const WindowOptions& options, const std::function<int(Platform&)>& program);
 
 // The PC key at the place of the key SDL names `scancode_name`.
 std::optional<PcKey> pc_key_of_scancode_named(std::string_view scancode_name);

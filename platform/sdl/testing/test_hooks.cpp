@@ -1,4 +1,4 @@
-#include "platform/sdl/test_hooks.h"
+#include "platform/sdl/testing/test_hooks.h"
 
 #include <SDL.h>
 
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/sdl/drawn_frame_hook.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/window_run.h"
 
 namespace quinzelot::sdl_testing {
 
@@ -45,6 +45,24 @@ std::function<void(const DrawnFrame&)> g_observer;
 void push(SDL_Event& event) {
     event.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
+}
+
+// Hands the frame drawn so far to the observer, if one is set.
+void hand_drawn_frame_to_observer(SDL_Renderer* renderer) {
+    const std::lock_guard lock(g_observer_mutex);
+    if (!g_observer) {
+        return;
+    }
+    DrawnFrame frame;
+    frame.drawn_at = std::chrono::steady_clock::now();
+    if (SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height) != 0) {
+        return;
+    }
+    frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame.pixels.data(),
+                             frame.width * static_cast<int>(sizeof(Rgb))) == 0) {
+        g_observer(frame);
+    }
 }
 
 }  // namespace
@@ -118,25 +136,11 @@ std::vector<PcKey> pc_keys_of_all_scancodes() {
     return keys;
 }
 
-}  // namespace quinzelot::sdl_testing
-
-namespace quinzelot {
-
-void hand_drawn_frame_to_tests(SDL_Renderer* renderer) {
-    const std::lock_guard lock(sdl_testing::g_observer_mutex);
-    if (!sdl_testing::g_observer) {
-        return;
-    }
-    sdl_testing::DrawnFrame frame;
-    frame.drawn_at = std::chrono::steady_clock::now();
-    if (SDL_GetRendererOutputSize(renderer, &frame.width, &frame.height) != 0) {
-        return;
-    }
-    frame.pixels.resize(static_cast<std::size_t>(frame.width * frame.height));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, frame.pixels.data(),
-                             frame.width * static_cast<int>(sizeof(Rgb))) == 0) {
-        sdl_testing::g_observer(frame);
-    }
+int run_in_test_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
+    return run_in_window(options,
+                         WindowRunOptions{.events_pushed_by_other_threads = true,
+                                          .frame_drawn = hand_drawn_frame_to_observer},
+                         program);
 }
 
-}  // namespace quinzelot
+}  // namespace quinzelot::sdl_testing
