@@ -13,10 +13,13 @@
 #            PREFIX (/usr/local), staged under DESTDIR when given.
 # make deb: the Debian package, in the folder above (dpkg-buildpackage; debian/ builds with
 #            CMake and Ninja and never runs this Makefile).
+# make build-headless-only: the program built without SDL (-DQUINZELOT_WITH_SDL=OFF), checked to
+#            play headless and to refuse the window in one line.
 # make check-packaging: the desktop entry and metainfo validate, a DESTDIR install and the
 #            Debian package play headless as the build does, lintian is content (as root, for CI).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+HEADLESS_ONLY_BUILD ?= build-headless-only
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
@@ -44,7 +47,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
 .PHONY: check-format format bench clean
 .PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web install deb
-.PHONY: check-packaging
+.PHONY: check-packaging build-headless-only
 
 all: build
 
@@ -67,6 +70,14 @@ play-build: play-deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=OFF \
 	    -DQUINZELOT_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quinzelot
+
+# The program without the window (-DQUINZELOT_WITH_SDL=OFF): it plays headless and says in one
+# line that it has no window.
+build-headless-only: play-deps
+	@cmake -S . -B $(HEADLESS_ONLY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_TESTS=OFF -DQUINZELOT_BENCH=OFF >/dev/null
+	@cmake --build $(HEADLESS_ONLY_BUILD) -j $(JOBS) --target quinzelot
+	@tools/check-headless-only.sh $(HEADLESS_ONLY_BUILD)/quinzelot
 
 # Status 1 is the program's own "cannot open a window" (or another outside problem), which it has
 # said in one line: make adds no error line of its own after it. A crash still fails make.
@@ -138,4 +149,4 @@ check-packaging:
 	tools/check-packaging.sh
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-install
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(HEADLESS_ONLY_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-install
