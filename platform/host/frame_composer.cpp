@@ -23,7 +23,7 @@ bool FrameComposer::observe(const Display& display, MachineTime now) {
     }
     const bool composed = m_composing && !starts_composing;
     if (composed) {
-        m_persistence.finish(display, m_frame);
+        m_frame_changed = m_persistence.finish(display, m_frame);
     }
     // The next due time keeps the phase of the last one, so that a late step does not shift the
     // cadence.

@@ -26,6 +26,8 @@ class FrameComposer {
     bool observe(const Display& display, MachineTime now);
     // The last frame ended.
     const Display& frame() const { return m_frame; }
+    // Whether it differs from the frame before it.
+    bool frame_changed() const { return m_frame_changed; }
     // The next frame ends at the first step at or after `due` instead (a window moves it to just
     // before its next present); later frames follow on the grid from there.
     void end_next_frame_at(MachineTime due);
@@ -46,6 +48,7 @@ class FrameComposer {
     MachineTime m_last_step = 0;
     std::uint64_t m_pixel_writes_at_frame_end = 0;
     bool m_composing = true;
+    bool m_frame_changed = false;
     FramePersistence m_persistence;
     Display m_frame;
 };

@@ -15,6 +15,19 @@ std::size_t index_of(int x, int y) {
     return static_cast<std::size_t>(y * kPixelWidth + x);
 }
 
+// Copies the columns of `span` from `row` into the same place of `frame`'s pixels, unless they
+// are there already; returns whether they differed.
+bool copy_if_different(const std::uint8_t* row, Display& frame, const PixelSpan& span) {
+    const std::uint8_t* first = row + span.first_column;
+    const std::uint8_t* end = row + span.end_column;
+    if (std::equal(first, end, frame.pixel_row(span.row).begin() + span.first_column)) {
+        return false;
+    }
+    std::copy(first, end,
+              frame.pixels_for_writing(span.row, span.first_column, span.end_column).begin());
+    return true;
+}
+
 }  // namespace
 
 void WrittenRows::add(const PixelSpan& span) {
@@ -56,11 +69,13 @@ void FramePersistence::observe(const Display& display) {
     take_writes(display);
 }
 
-void FramePersistence::finish(const Display& display, Display& frame) {
+bool FramePersistence::finish(const Display& display, Display& frame) {
+    bool changed = m_first_frame || !frame.shows_the_same_but_pixels_as(display);
+    m_first_frame = false;
     frame.copy_all_but_pixels_from(display);
     if (display.mode == ScreenMode::pixels && m_marking) {
         take_writes(display);
-        show_marks(frame);
+        changed = show_marks(frame) || changed;
         m_frame_copies_screen_at.reset();
         // The next interval starts from the screen as it stands, which the marks already are
         // but where this one wrote.
@@ -71,19 +86,20 @@ void FramePersistence::finish(const Display& display, Display& frame) {
         });
         std::swap(m_written, m_written_before);
         m_written.clear();
-        return;
+        return changed;
     }
     // The screen as it stands; its pixels copied only when they changed since the last copy (a
     // text screen's pixels seldom do).
     if (m_frame_copies_screen_at != display.pixel_writes()) {
         for (int y = 0; y < kPixelHeight; ++y) {
-            const auto row = display.pixel_row(y);
-            std::copy(row.begin(), row.end(), frame.pixels_for_writing(y, 0, kPixelWidth).begin());
+            changed =
+                copy_if_different(display.pixel_row(y).data(), frame, whole_row(y)) || changed;
         }
         m_frame_copies_screen_at = display.pixel_writes();
     }
     start_interval(display);
     m_frame_pixels_stale = false;
+    return changed;
 }
 
 void FramePersistence::start_interval(const Display& display) {
@@ -121,23 +137,23 @@ void FramePersistence::keep(const Display& display, const PixelSpan& span) {
     }
 }
 
-void FramePersistence::show_marks(Display& frame) {
+bool FramePersistence::show_marks(Display& frame) {
+    bool changed = false;
     const auto show = [&](const PixelSpan& span) {
-        const std::uint8_t* marks = &m_marks[index_of(0, span.row)];
-        std::copy(marks + span.first_column, marks + span.end_column,
-                  frame.pixels_for_writing(span.row, span.first_column, span.end_column).begin());
+        changed = copy_if_different(&m_marks[index_of(0, span.row)], frame, span) || changed;
     };
     if (m_frame_pixels_stale) {
         for (int y = 0; y < kPixelHeight; ++y) {
             show(whole_row(y));
         }
         m_frame_pixels_stale = false;
-        return;
+        return changed;
     }
     // The last frame showed the marks of the interval before; the screen has changed since only
     // where that interval or this one wrote.
     m_written_before.visit(show);
     m_written.visit(show);
+    return changed;
 }
 
 }  // namespace quinzelot

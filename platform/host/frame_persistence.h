@@ -45,9 +45,10 @@ class FramePersistence {
     // pixels written since the last look are kept.
     void observe(const Display& display);
     // Writes into `frame` what the interval that ends now showed, with the screen as `display`
-    // shows it, and starts the next interval from it. `frame` is the same display at every call:
-    // only what changed is written into it.
-    void finish(const Display& display, Display& frame);
+    // shows it, and starts the next interval from it; returns whether the frame differs from the
+    // one before (the first always does). `frame` is the same display at every call: only what
+    // changed is written into it.
+    bool finish(const Display& display, Display& frame);
     // Starts an interval from the screen as `display` shows it, forgetting the one under way.
     void start_interval(const Display& display);
 
@@ -55,7 +56,8 @@ class FramePersistence {
     // Keeps the marks of what was written since the last look.
     void take_writes(const Display& display);
     void keep(const Display& display, const PixelSpan& span);
-    void show_marks(Display& frame);
+    // Returns whether the frame's pixels changed.
+    bool show_marks(Display& frame);
 
     // The frame so far: per pixel the last colour other than 0 it held, or its colour at the
     // start of the interval. It differs from the screen only where the interval wrote.
@@ -72,6 +74,7 @@ class FramePersistence {
     bool m_frame_pixels_stale = true;
     // While the last frame's pixels are the screen's: the screen's count of writes then.
     std::optional<std::uint64_t> m_frame_copies_screen_at;
+    bool m_first_frame = true;
 };
 
 }  // namespace quinzelot

@@ -10,9 +10,9 @@ namespace {
 
 // How far machine time may run ahead of the wall clock before the game thread sleeps. What the
 // game draws or sounds ahead of the wall clock is seen or heard late by as much, so the margin is
-// small while the pixel screen or the loudspeaker changes. Once both have been still for a while
-// (a game polling for a key) it is wider: the game then wakes far less often, and a key that comes
-// is still taken at once, since input ends the sleep.
+// small while the frames shown or the loudspeaker change. Once both have been still for a while
+// (a game polling for a key, or flashing its gun in the same place) it is wider: the game then
+// wakes far less often, and input that comes is still taken at once, since it ends the sleep.
 constexpr auto kSleepThresholdActive = std::chrono::milliseconds(1);
 constexpr auto kSleepThresholdStill = std::chrono::milliseconds(8);
 constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
@@ -176,11 +176,8 @@ void WindowPlatform::observe_display(MachineTime now) {
     if (m_display == nullptr) {
         return;
     }
-    if (m_display->pixel_writes() != m_pixel_writes_seen) {
-        m_pixel_writes_seen = m_display->pixel_writes();
+    if (m_composer.observe(*m_display, now) && m_composer.frame_changed()) {
         m_active_until = now + kStillAfterClocks;
-    }
-    if (m_composer.observe(*m_display, now)) {
         m_frames.publish(m_composer.frame());
     }
 }

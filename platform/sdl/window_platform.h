@@ -63,10 +63,9 @@ class WindowPlatform final : public Platform {
     std::optional<AudioFeed> m_audio;
     MachineTime m_next_feed = 0;
     MachineTime m_next_clock_check = 0;
-    // Until when the game counts as active (see keep_to_wall_clock): the pixel screen was written
-    // or the loudspeaker changed shortly before.
+    // Until when the game counts as active (see keep_to_wall_clock): a frame showed a change or
+    // the loudspeaker changed shortly before.
     MachineTime m_active_until = 0;
-    std::uint64_t m_pixel_writes_seen = 0;
     bool m_sounding = false;
 };
 

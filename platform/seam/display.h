@@ -57,6 +57,16 @@ struct Display {
         cursor = other.cursor;
     }
 
+    bool shows_the_same_but_pixels_as(const Display& other) const {
+        const auto same_cell = [](const TextCell& a, const TextCell& b) {
+            return a.code == b.code && a.attribute == b.attribute;
+        };
+        return mode == other.mode && text_columns == other.text_columns &&
+               text_rows == other.text_rows && std::ranges::equal(cells, other.cells, same_cell) &&
+               cursor.visible == other.cursor.visible && cursor.shape == other.cursor.shape &&
+               cursor.row == other.cursor.row && cursor.column == other.cursor.column;
+    }
+
     TextCell& cell(int row, int column) { return cells[(row - 1) * text_columns + (column - 1)]; }
     const TextCell& cell(int row, int column) const {
         return cells[(row - 1) * text_columns + (column - 1)];

@@ -125,6 +125,40 @@ TEST(FramePersistence, MarksOfAnEarlierPixelScreenDoNotReachTheTextScreenOrBack)
     EXPECT_EQ(frame.pixel(2, 2), 6);
 }
 
+TEST(FramePersistence, SaysWhetherAFrameDiffersFromTheOneBefore) {
+    using Step = std::function<void(Display&)>;
+    // Drawn at one step and erased at the next, as the idle loop does.
+    const auto flash = [](int x) -> std::vector<Step> {
+        const Step flip = [x](Display& d) { flash_gun_at(d, x, 198); };
+        return {flip, flip};
+    };
+    const struct {
+        std::string name;
+        std::vector<Step> steps;
+        bool changed;
+    } frames[] = {
+        {"the first frame", {}, true},
+        {"the gun flashed at 100", flash(100), true},
+        {"the gun flashed at 100 again", flash(100), false},
+        {"nothing drawn: the gun is gone", {}, true},
+        {"nothing drawn again", {}, false},
+        {"a pixel set to the colour it had", {[](Display& d) { d.set_pixel(3, 3, 0); }}, false},
+        {"the gun flashed at 101", flash(101), true},
+        {"nothing drawn: the gun is gone again", {}, true},
+        {"a character on the text screen", {[](Display& d) { d.cell(1, 1).code = 'Q'; }}, true},
+    };
+    FramePersistence persistence;
+    Display display = pixel_screen();
+    Display frame;
+    for (const auto& f : frames) {
+        for (const Step& step : f.steps) {
+            step(display);
+            persistence.observe(display);
+        }
+        EXPECT_EQ(persistence.finish(display, frame), f.changed) << f.name;
+    }
+}
+
 TEST(FrameComposer, FramesEndOnTheGridOfIntervalsAndShowWhatTheirIntervalHeld) {
     FrameComposer composer(1000);
     Display display = pixel_screen();
