@@ -16,15 +16,15 @@ namespace {
 // The game thread ends a frame at its first step from this long before the present on. It runs
 // ahead of the wall clock, not behind, so the frame is ready by then unless the host stalls it.
 constexpr auto kFrameLead = std::chrono::microseconds(250);
-// SDL's wait for events may overshoot its timeout by a millisecond. While the player is at the
-// keys or the mouse, the last stretch before a present is slept precisely instead, in short steps
-// that still forward what comes, so that an event up to the frame's cut is in the frame rather
-// than the next one. Once nothing has come for a while, the loop wakes once for that stretch:
-// the next event is still forwarded the moment it comes, unless it falls in the last
-// millisecond before a present, and an idle game costs the host far fewer wake-ups.
-constexpr auto kPreciseSleep = std::chrono::milliseconds(2);
-constexpr auto kPreciseStep = std::chrono::microseconds(200);
-constexpr auto kPlayerActiveFor = std::chrono::milliseconds(500);
+// Pointer motion is handed to the game once per frame, this long before the present: late enough
+// to be the latest, early enough that the game, which may run a millisecond ahead of the wall
+// clock, takes it before it ends the frame. Until then a moving pointer does not wake the loop:
+// it would at every motion event, hundreds of times a second with a fast mouse, and the game
+// thread with it.
+constexpr auto kMotionDrainLead = std::chrono::microseconds(1500);
+// SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
+// present is slept without it.
+constexpr auto kLastStretch = std::chrono::milliseconds(1);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
 constexpr auto kPresentLead = std::chrono::milliseconds(1);
@@ -45,19 +45,6 @@ bool present_waits_for_refresh(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer, &info) == 0 &&
            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-}
-
-bool is_player_input(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -88,9 +75,12 @@ void WindowLoop::run(const GameThread& game) {
 }
 
 void WindowLoop::handle_events_until(Clock::time_point deadline) {
+    const Clock::time_point drain_at = deadline - kMotionDrainLead;
+    bool motion_waits = false;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
+            motion_waits = motion_waits || event.type == SDL_MOUSEMOTION;
             handle(event);
         }
         const auto now = Clock::now();
@@ -98,30 +88,30 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
         if (left <= Clock::duration::zero()) {
             return;
         }
-        const bool precise = now - m_player_input_at < kPlayerActiveFor;
-        const auto sleep_from = precise ? kPreciseSleep : std::chrono::milliseconds(1);
-        if (left <= sleep_from) {
-            std::this_thread::sleep_until(precise ? std::min(deadline, now + kPreciseStep)
-                                                  : deadline);
+        if (motion_waits && now < drain_at) {
+            // The motion that comes meanwhile waits in SDL's queue, and keys and buttons with it.
+            std::this_thread::sleep_until(drain_at);
+            continue;
+        }
+        if (left <= kLastStretch) {
+            std::this_thread::sleep_until(deadline);
             continue;
         }
         if (m_events_come_from_other_threads) {
-            m_pushed_event.wait_until(deadline - sleep_from);
+            m_pushed_event.wait_until(deadline - kLastStretch);
             continue;
         }
         // Whole milliseconds, ending within the last stretch.
         const auto wait_ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(left - sleep_from);
+            std::chrono::duration_cast<std::chrono::milliseconds>(left - kLastStretch);
         if (SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms.count()) + 1) != 0) {
+            motion_waits = motion_waits || event.type == SDL_MOUSEMOTION;
             handle(event);
         }
     }
 }
 
 void WindowLoop::handle(const SDL_Event& event) {
-    if (is_player_input(event)) {
-        m_player_input_at = Clock::now();
-    }
     switch (event.type) {
         case SDL_QUIT:
             m_parts.input.request_stop();

@@ -19,9 +19,10 @@
 
 namespace quinzelot {
 
-// The main thread's part of a run: host events in (forwarded to the game the moment they come),
-// frames out at the display's refresh. Each frame is asked of the game thread for just before
-// its present, so that a frame shows input that came up to about a millisecond before it.
+// The main thread's part of a run: host events in (forwarded to the game the moment they come,
+// but pointer motion once a frame), frames out at the display's refresh. Each frame is asked of the
+// game thread for just before its present, so that a frame shows input that came up to about a
+// millisecond before it.
 class WindowLoop {
   public:
     using Clock = std::chrono::steady_clock;
@@ -66,8 +67,6 @@ class WindowLoop {
     HostShortcuts m_shortcuts;
     Display m_frame;
     Clock::time_point m_next_present;
-    // When the last key or mouse event came; long ago at the start.
-    Clock::time_point m_player_input_at;
     bool m_presenting = true;
     bool m_sound_lost = false;
 };
