@@ -173,9 +173,24 @@ void SpeakerSynth::move_level(MachineTime at, double level, std::vector<std::int
     m_settled[(whole + BandLimitedStep::kHalfWidth + 1) & kRingMask] += step;
 }
 
+bool SpeakerSynth::Biquad::at_rest() const {
+    return x1 == 0.0 && x2 == 0.0 && y1 == 0.0 && y2 == 0.0;
+}
+
+bool SpeakerSynth::at_rest() const {
+    return m_settled_level == 0.0 && m_dc_input == 0.0 && m_dc_output == 0.0 &&
+           m_high_pass.at_rest() && m_low_pass.at_rest();
+}
+
 void SpeakerSynth::emit_before(std::uint64_t end_sample, std::vector<std::int16_t>& out) {
     while (m_next_sample < end_sample) {
         const std::uint64_t slot = m_next_sample & kRingMask;
+        if (m_settled[slot] == 0.0 && m_transition[slot] == 0.0 && at_rest()) {
+            // Nothing sounds and the filters have settled to exactly 0: the sample would be 0.
+            out.push_back(0);
+            ++m_next_sample;
+            continue;
+        }
         m_settled_level += m_settled[slot];
         const double level = m_settled_level + m_transition[slot];
         m_settled[slot] = 0.0;

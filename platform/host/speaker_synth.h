@@ -55,7 +55,10 @@ class SpeakerSynth {
         double b0, b1, b2, a1, a2;
         double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
         double run(double x);
+        bool at_rest() const;
     };
+    // Whether silence goes in and the filters hold nothing: every sample is 0 until a change.
+    bool at_rest() const;
 
     void apply(const Change& change, std::vector<std::int16_t>& out);
     void run_edge(std::vector<std::int16_t>& out);
