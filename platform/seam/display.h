@@ -62,7 +62,8 @@ struct Display {
             return a.code == b.code && a.attribute == b.attribute;
         };
         return mode == other.mode && text_columns == other.text_columns &&
-               text_rows == other.text_rows && std::ranges::equal(cells, other.cells, same_cell) &&
+               text_rows == other.text_rows &&
+               std::equal(cells.begin(), cells.end(), other.cells.begin(), same_cell) &&
                cursor.visible == other.cursor.visible && cursor.shape == other.cursor.shape &&
                cursor.row == other.cursor.row && cursor.column == other.cursor.column;
     }
