@@ -50,8 +50,11 @@ wait_for() {
     fail "gave up after ${seconds} s waiting for $what"
 }
 
-# A display of our own: Xvfb picks a free number and writes it once it takes clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A display of our own: Xvfb picks a free number and writes it once it takes clients. Without
+# -noreset it would start over each time its last client left, and a window manager that came
+# in just then would find no server.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 60 "the X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
@@ -59,7 +62,11 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # The window manager must be in charge before the window maps, or the map it missed is never
 # answered; its own window shows that it is.
-window_manager_runs() { xdotool search --class Openbox >/dev/null 2>&1; }
+window_manager=$!
+window_manager_runs() {
+    kill -0 "$window_manager" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
+    xdotool search --class Openbox >/dev/null 2>&1
+}
 wait_for 60 "the window manager" window_manager_runs
 
 cd "$work"
