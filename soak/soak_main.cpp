@@ -1,9 +1,13 @@
-// The soak: the whole game, round after round at difficulty 5, with seeded random pointer moves,
-// clicks and keys, on a host of its own in-process. It checks that every round ends on its clock,
-// that the program ends normally after the last one, and that the heap in use at each round's
-// end stays flat once the first rounds have warmed up the allocator; it prints the figures.
+// The soak: the whole game, round after round, with seeded random pointer moves, clicks and keys,
+// on a host of its own in-process. The game asks its difficulty once a run, so the soak runs it
+// once for each of the five difficulties, the rounds shared out among them (fewer than five
+// rounds: the difficulties from one the seed picks on). It checks that every round ends on its
+// clock, that the program ends normally after the last one, and that the heap in use at each
+// round's end stays flat once the first rounds have warmed up the allocator; it prints the
+// figures, the rounds of each difficulty among them.
 // Run it in the sanitizer build, whose AddressSanitizer reports any leak at exit.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -21,11 +25,20 @@ namespace quinzelot {
 namespace {
 
 constexpr int kWarmUpRounds = 10;
-// A round at difficulty 5 lasts 4 s of the time of day, which moves once per clock tick; the
-// last reading may fall on a shot in flight (at most 198 tone ticks) and its hit's notes.
-constexpr double kRoundSeconds = 4.0;
-constexpr double kEarliestEndSeconds = kRoundSeconds - 2.0 * kClockTickClocks / kTimerHz;
-constexpr double kLatestEndSeconds = kRoundSeconds + 0.5;
+constexpr int kDifficulties = 5;
+
+// A round lasts 34 - 6 x difficulty seconds of the time of day (28 s at 1, 4 s at 5), which
+// moves once per clock tick; the last reading may fall on a shot in flight (at most 198 tone
+// ticks) and its hit's notes.
+double round_seconds(int difficulty) {
+    return 34.0 - 6.0 * difficulty;
+}
+double earliest_end_seconds(int difficulty) {
+    return round_seconds(difficulty) - 2.0 * kClockTickClocks / kTimerHz;
+}
+double latest_end_seconds(int difficulty) {
+    return round_seconds(difficulty) + 0.5;
+}
 // What the heap may hold beyond its warm-up peak at a round's end: the growth of a container
 // that has not yet met its largest round, never a round's worth of anything.
 constexpr std::uint64_t kHeapSlackBytes = 64 * 1024;
@@ -74,21 +87,32 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& argume
     return options;
 }
 
-struct Figures {
+// The rounds of one difficulty.
+struct DifficultyFigures {
+    int rounds = 0;
     double shortest_round_seconds = 1e9;
     double longest_round_seconds = 0.0;
+};
+
+struct Figures {
+    std::array<DifficultyFigures, kDifficulties> by_difficulty;
+    int rounds = 0;  // of every difficulty
     std::uint64_t warm_heap_bytes = 0;
     std::uint64_t lowest_heap_bytes = UINT64_MAX;
     std::uint64_t highest_heap_bytes = 0;
     std::string fault;  // the first thing that went wrong, or ""
 };
 
-void record_round(const RoundEnd& end, Figures& figures) {
+void record_round(int difficulty, const RoundEnd& end, Figures& figures) {
     const double seconds = static_cast<double>(end.length_clocks) / kTimerHz;
-    figures.shortest_round_seconds = std::min(figures.shortest_round_seconds, seconds);
-    figures.longest_round_seconds = std::max(figures.longest_round_seconds, seconds);
+    DifficultyFigures& of_difficulty =
+        figures.by_difficulty[static_cast<std::size_t>(difficulty - 1)];
+    ++of_difficulty.rounds;
+    of_difficulty.shortest_round_seconds = std::min(of_difficulty.shortest_round_seconds, seconds);
+    of_difficulty.longest_round_seconds = std::max(of_difficulty.longest_round_seconds, seconds);
+    const int round = ++figures.rounds;
     const std::uint64_t heap = heap_bytes_in_use();
-    if (end.round <= kWarmUpRounds) {
+    if (round <= kWarmUpRounds) {
         figures.warm_heap_bytes = std::max(figures.warm_heap_bytes, heap);
     } else {
         figures.lowest_heap_bytes = std::min(figures.lowest_heap_bytes, heap);
@@ -97,42 +121,65 @@ void record_round(const RoundEnd& end, Figures& figures) {
     if (!figures.fault.empty()) {
         return;
     }
-    if (seconds < kEarliestEndSeconds || seconds > kLatestEndSeconds) {
-        figures.fault = "round " + std::to_string(end.round) + " lasted " +
-                        std::to_string(seconds) + " s of machine time, not its 4 s";
-    } else if (end.round > kWarmUpRounds && heap > figures.warm_heap_bytes + kHeapSlackBytes) {
+    if (seconds < earliest_end_seconds(difficulty) || seconds > latest_end_seconds(difficulty)) {
+        figures.fault = "round " + std::to_string(end.round) + " at difficulty " +
+                        std::to_string(difficulty) + " lasted " + std::to_string(seconds) +
+                        " s of machine time, not its " +
+                        std::to_string(static_cast<int>(round_seconds(difficulty))) + " s";
+    } else if (round > kWarmUpRounds && heap > figures.warm_heap_bytes + kHeapSlackBytes) {
         figures.fault = "the heap grew from " + std::to_string(figures.warm_heap_bytes) +
                         " bytes after the warm-up to " + std::to_string(heap) +
-                        " bytes at the end of round " + std::to_string(end.round);
+                        " bytes at the end of round " + std::to_string(round);
     }
 }
 
-int soak(const Options& options) {
-    Figures figures;
-    SoakPlatform platform({options.rounds, options.seed,
-                           [&figures](const RoundEnd& end) { record_round(end, figures); }});
-    const auto started = std::chrono::steady_clock::now();
+// One run of the program at `difficulty` for `rounds` rounds; records into `figures`.
+void soak_run(int difficulty, int rounds, std::uint64_t seed, Figures& figures) {
+    SoakPlatform platform({rounds, seed, difficulty,
+                           [&](const RoundEnd& end) { record_round(difficulty, end, figures); }});
     int status = 0;
     try {
         status = run_quinzelot(platform);
     } catch (const HostStop& stop) {
         status = stop.exit_status;
     }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    const std::string at = " (difficulty " + std::to_string(difficulty) + ")";
     if (figures.fault.empty() && !platform.failure().empty()) {
-        figures.fault = platform.failure();
+        figures.fault = platform.failure() + at;
     }
     if (figures.fault.empty() && status != 0) {
-        figures.fault = "the program ended with status " + std::to_string(status);
+        figures.fault = "the program ended with status " + std::to_string(status) + at;
     }
-    if (figures.fault.empty() && platform.rounds_played() != options.rounds) {
+    if (figures.fault.empty() && platform.rounds_played() != rounds) {
         figures.fault = "the program ended after " + std::to_string(platform.rounds_played()) +
-                        " of " + std::to_string(options.rounds) + " rounds";
+                        " of " + std::to_string(rounds) + " rounds" + at;
+    }
+}
+
+int soak(const Options& options) {
+    Figures figures;
+    const auto started = std::chrono::steady_clock::now();
+    // Five runs, one per difficulty, the rounds shared out; with fewer rounds than difficulties,
+    // one round each from a difficulty the seed picks.
+    const int runs = std::min(options.rounds, kDifficulties);
+    const auto first = static_cast<int>(options.seed % kDifficulties);
+    for (int run = 0; run < runs && figures.fault.empty(); ++run) {
+        const int difficulty = (first + run) % kDifficulties + 1;
+        const int rounds = options.rounds / runs + (run < options.rounds % runs ? 1 : 0);
+        soak_run(difficulty, rounds, options.seed + static_cast<std::uint64_t>(run), figures);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    std::printf("soak: %d rounds (seed %llu) in %.1f s\n", figures.rounds,
+                static_cast<unsigned long long>(options.seed), took.count());
+    for (int difficulty = 1; difficulty <= kDifficulties; ++difficulty) {
+        const DifficultyFigures& of =
+            figures.by_difficulty[static_cast<std::size_t>(difficulty - 1)];
+        if (of.rounds > 0) {
+            std::printf("soak: difficulty %d: %d rounds, lasting %.3f to %.3f s\n", difficulty,
+                        of.rounds, of.shortest_round_seconds, of.longest_round_seconds);
+        }
     }
     const ResidentSet resident = resident_set();
-    std::printf("soak: %d rounds (seed %llu) in %.1f s; rounds lasted %.3f to %.3f s\n",
-                platform.rounds_played(), static_cast<unsigned long long>(options.seed),
-                took.count(), figures.shortest_round_seconds, figures.longest_round_seconds);
     if (figures.highest_heap_bytes > 0) {
         std::printf(
             "soak: heap in use at round ends after %d warm-up rounds: %llu to %llu bytes "

@@ -113,7 +113,7 @@ void SoakPlatform::look_at_screen(MachineTime now) {
     switch (m_phase) {
         case SoakPhase::difficulty_prompt:
             if (!pixels && cell_shows(display, 18, 16, 'S')) {
-                type('5', now);
+                type(static_cast<std::uint8_t>('0' + m_settings.difficulty), now);
                 type('\r', now + kKeyHold * 2);
                 enter(SoakPhase::title, now);
             }

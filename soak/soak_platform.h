@@ -23,13 +23,15 @@ enum class SoakPhase { difficulty_prompt, title, field, round, result, ending };
 struct SoakSettings {
     int rounds = 1000;
     std::uint64_t seed = 1;
+    // The answer to the difficulty prompt, 1 to 5.
+    int difficulty = 5;
     // Called at each round's end, from inside the run.
     std::function<void(const RoundEnd&)> round_ended;
 };
 
 // A host that plays the whole game with seeded random input: it answers the difficulty prompt
-// with 5, starts with a left click, then moves the pointer, clicks and presses keys at random
-// moments while it watches the screen for the round's phases, and after each round types the
+// with its difficulty, starts with a left click, then moves the pointer, clicks and presses keys at
+// random moments while it watches the screen for the round's phases, and after each round types the
 // answer to the replay prompt, J until the rounds are played, then N. A phase that does not come
 // within a minute of machine time ends the run with HostStop{1} and a message in failure(); every
 // later wait throws it again.
