@@ -72,6 +72,25 @@ std::string temporary_beside(const std::string& path) {
            "-" + std::to_string(counter++) + ".part";
 }
 
+// Writes `bytes` into a new file beside `target`; its name in `temporary`. Returns 0 or the
+// error number, with nothing left behind on failure.
+int write_beside(const std::string& target, std::string_view bytes, std::string& temporary) {
+    temporary = temporary_beside(target);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    const bool written = write_all(fd, bytes);
+    const int write_errno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        const int cause = written ? errno : write_errno;
+        ::unlink(temporary.c_str());
+        return cause;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view bytes) {
@@ -84,19 +103,10 @@ std::optional<std::string> write_whole_file(const std::string& path, std::string
         return write_in_place(path, bytes);
     }
     const std::string target = followed(path);
-    const std::string temporary = temporary_beside(target);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    std::string temporary;
+    if (const int cause = write_beside(target, bytes, temporary); cause != 0) {
+        errno = cause;
         return reason();
-    }
-    const bool written = write_all(fd, bytes);
-    const int write_errno = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        errno = written ? errno : write_errno;
-        const std::optional<std::string> why = reason();
-        ::unlink(temporary.c_str());
-        return why;
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const std::optional<std::string> why = reason();
@@ -104,6 +114,16 @@ std::optional<std::string> write_whole_file(const std::string& path, std::string
         return why;
     }
     return std::nullopt;
+}
+
+int write_new_whole_file(const std::string& path, std::string_view bytes) {
+    std::string temporary;
+    if (const int cause = write_beside(path, bytes, temporary); cause != 0) {
+        return cause;
+    }
+    const int cause = ::link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    ::unlink(temporary.c_str());
+    return cause;
 }
 
 }  // namespace quinzelot

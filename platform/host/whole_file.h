@@ -13,4 +13,9 @@ namespace quinzelot {
 // could not be written ("No space left on device"), or nullopt.
 std::optional<std::string> write_whole_file(const std::string& path, std::string_view bytes);
 
+// Writes `bytes` as a new file at `path`, where no file may be yet: written beside it first and
+// linked into place whole, so that no earlier file is overwritten and the name never shows a
+// file cut short. Returns 0, or the error number (EEXIST: a file of that name is there).
+int write_new_whole_file(const std::string& path, std::string_view bytes);
+
 }  // namespace quinzelot

@@ -24,11 +24,11 @@ constexpr std::size_t kRingSamples = 8192;
 
 AudioOutput::AudioOutput() : m_ring(kRingSamples) {}
 
-std::unique_ptr<AudioOutput> AudioOutput::open() {
+std::unique_ptr<AudioOutput> AudioOutput::open(const TellUser& tell_user) {
     std::optional<QuietStderr> quiet(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         quiet.reset();
-        std::fprintf(stderr, "quinzelot: no sound: no audio system (%s)\n", SDL_GetError());
+        remark(tell_user, std::string("no sound: no audio system (") + SDL_GetError() + ")");
         return nullptr;
     }
     std::unique_ptr<AudioOutput> output(new AudioOutput());
@@ -45,8 +45,8 @@ std::unique_ptr<AudioOutput> AudioOutput::open() {
     output->m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     quiet.reset();
     if (output->m_device == 0) {
-        std::fprintf(stderr, "quinzelot: no sound: cannot open the audio device (%s)\n",
-                     SDL_GetError());
+        remark(tell_user,
+               std::string("no sound: cannot open the audio device (") + SDL_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

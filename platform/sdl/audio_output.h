@@ -5,6 +5,7 @@
 
 #include "platform/host/sample_ring.h"
 #include "platform/sdl/audio_pull.h"
+#include "platform/sdl/window_notice.h"
 
 namespace quinzelot {
 
@@ -23,7 +24,7 @@ struct AudioDeviceFigures {
 class AudioOutput {
   public:
     // The default device, paused; nullptr, after one warning line on stderr, when there is none.
-    static std::unique_ptr<AudioOutput> open();
+    static std::unique_ptr<AudioOutput> open(const TellUser& tell_user = {});
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

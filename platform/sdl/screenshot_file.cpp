@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/host/frame_image.h"
+#include "platform/host/shown_text.h"
+#include "platform/host/whole_file.h"
 #include "platform/png/png_writer.h"
 
 namespace quinzelot {
@@ -16,20 +18,11 @@ namespace {
 // Enough for every screenshot of one second that a held key could ask for.
 constexpr int kAttemptsPerSecond = 100;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::tm local_time_now() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     return local;
-}
-
-// Creates `path` only if no file of that name exists, so that no earlier shot is overwritten.
-std::unique_ptr<std::FILE, FileCloser> create_new_file(const std::filesystem::path& path) {
-    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wbx"));
 }
 
 }  // namespace
@@ -45,36 +38,32 @@ std::string screenshot_name(const std::tm& local, int attempt) {
 }
 
 std::optional<std::filesystem::path> save_screenshot(const Display& shown,
-                                                     const std::filesystem::path& folder) {
+                                                     const std::filesystem::path& folder,
+                                                     const TellUser& tell_user) {
     FrameImage image;
     render_display(shown, BlinkPhase::visible, image);
     const PngBytes png = encode_png(image);
     if (!png.error.empty()) {
-        std::fprintf(stderr, "quinzelot: cannot make a screenshot: %s\n", png.error.c_str());
+        remark(tell_user, "cannot make a screenshot: " + png.error);
         return std::nullopt;
     }
+    const std::string_view bytes(reinterpret_cast<const char*>(png.bytes.data()), png.bytes.size());
     const std::tm local = local_time_now();
     for (int attempt = 1; attempt <= kAttemptsPerSecond; ++attempt) {
         const std::filesystem::path path = folder / screenshot_name(local, attempt);
-        const auto file = create_new_file(path);
-        if (!file) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            std::fprintf(stderr, "quinzelot: cannot write the screenshot %s: %s\n", path.c_str(),
-                         std::strerror(errno));
+        const int cause = write_new_whole_file(path.string(), bytes);
+        if (cause == EEXIST) {
+            continue;
+        }
+        if (cause != 0) {
+            remark(tell_user, "cannot write the screenshot " + shown_text(path.string()) + ": " +
+                                  std::strerror(cause));
             return std::nullopt;
         }
-        if (std::fwrite(png.bytes.data(), 1, png.bytes.size(), file.get()) != png.bytes.size() ||
-            std::fflush(file.get()) != 0) {
-            std::fprintf(stderr, "quinzelot: cannot write the screenshot %s: %s\n", path.c_str(),
-                         std::strerror(errno));
-            return std::nullopt;
-        }
-        std::fprintf(stderr, "quinzelot: screenshot %s\n", path.c_str());
+        remark(tell_user, "screenshot " + shown_text(path.string()));
         return path;
     }
-    std::fprintf(stderr, "quinzelot: too many screenshots in one second in %s\n", folder.c_str());
+    remark(tell_user, "too many screenshots in one second in " + shown_text(folder.string()));
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/window_notice.h"
 #include "platform/seam/display.h"
 
 namespace quinzelot {
@@ -14,9 +15,10 @@ namespace quinzelot {
 std::string screenshot_name(const std::tm& local, int attempt);
 
 // Writes the picture of `shown` (as the headless runner's screenshot draws it) as a PNG into
-// `folder` under a name that no file has yet, and names it in one line on stderr. The path
-// written, or nullopt after one line on stderr that says why not.
+// `folder` under a name that no file has yet (written beside it, then linked into place whole),
+// and tells `tell_user` its name. The path written, or nullopt after a remark that says why not.
 std::optional<std::filesystem::path> save_screenshot(const Display& shown,
-                                                     const std::filesystem::path& folder);
+                                                     const std::filesystem::path& folder,
+                                                     const TellUser& tell_user);
 
 }  // namespace quinzelot

@@ -67,14 +67,10 @@ bool shows_nothing() {
            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-void tell(const WindowOptions& options, WindowNotice::Kind kind, std::string detail) {
-    if (options.tell_user) {
-        options.tell_user({kind, std::move(detail)});
-    }
-}
-
 int report_no_window(const WindowOptions& options) {
-    tell(options, WindowNotice::Kind::no_window, SDL_GetError());
+    if (options.tell_user) {
+        options.tell_user({WindowNotice::Kind::no_window, SDL_GetError()});
+    }
     return 1;
 }
 
@@ -90,9 +86,10 @@ Size window_size(const WindowOptions& options) {
     const Size desktop{usable.w - kDecorationAllowance, usable.h - kDecorationAllowance};
     const WindowSize chosen = window_size_for(options.scale, desktop, scaling_of(options));
     if (options.scale > chosen.scale) {
-        std::fprintf(stderr,
-                     "quinzelot: --scale %d does not fit the desktop (%d x %d); using --scale %d\n",
-                     options.scale, usable.w, usable.h, chosen.scale);
+        remark(options.tell_user, "--scale " + std::to_string(options.scale) +
+                                      " does not fit the desktop (" + std::to_string(usable.w) +
+                                      " x " + std::to_string(usable.h) + "); using --scale " +
+                                      std::to_string(chosen.scale));
     }
     return chosen.size;
 }
@@ -160,7 +157,7 @@ int refresh_hz_of(SDL_Window* window) {
 // The audio device, started, with the game's sound going to it; none without a device. A run
 // muted from the start still opens it, so that the sound can be turned on while playing.
 std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlatform& platform) {
-    std::unique_ptr<AudioOutput> audio = AudioOutput::open();
+    std::unique_ptr<AudioOutput> audio = AudioOutput::open(options.tell_user);
     if (audio) {
         platform.attach_audio(audio->ring(), audio->target_fill_samples());
         audio->start();
@@ -168,7 +165,7 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
     if (options.mute) {
         platform.mute_switch().set(true);
         if (audio) {
-            tell(options, WindowNotice::Kind::remark, "sound muted (--mute)");
+            remark(options.tell_user, "sound muted (--mute)");
         }
     }
     return audio;
@@ -207,7 +204,8 @@ int run_in_window(const WindowOptions& options, const WindowRunOptions& run,
     WindowLoop loop(
         {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch(),
          options.screenshot_folder ? std::filesystem::path(*options.screenshot_folder)
-                                   : user_folder("XDG_PICTURES_DIR", "Pictures")},
+                                   : user_folder("XDG_PICTURES_DIR", "Pictures"),
+         options.tell_user},
         run, scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
@@ -220,7 +218,9 @@ int run_in_window(const WindowOptions& options, const WindowRunOptions& run,
         // it to be unmapped.
         static_cast<void>(opened.renderer.release());
         static_cast<void>(opened.window.release());
-        tell(options, WindowNotice::Kind::display_gone, *fault);
+        if (options.tell_user) {
+            options.tell_user({WindowNotice::Kind::display_gone, *fault});
+        }
         status = std::max(status, 1);
     }
     return status;

@@ -5,18 +5,10 @@
 #include <string>
 
 #include "platform/sdl/picture_geometry.h"
+#include "platform/sdl/window_notice.h"
 #include "platform/seam/platform.h"
 
 namespace quinzelot {
-
-// What the window has to tell the user, for the caller to word: that no window could be opened
-// or that the display went away while playing (either ends the run with status 1; `detail` is
-// why), or a remark of its own (`detail` is the remark: "sound muted (--mute)").
-struct WindowNotice {
-    enum class Kind { no_window, display_gone, remark };
-    Kind kind;
-    std::string detail;
-};
 
 struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
@@ -28,7 +20,7 @@ struct WindowOptions {
     // Where screenshots go; without it the user's pictures folder (see user_folder).
     std::optional<std::string> screenshot_folder = std::nullopt;
     // Where the window's notices go; none are told without it.
-    std::function<void(const WindowNotice&)> tell_user = nullptr;
+    TellUser tell_user = nullptr;
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling

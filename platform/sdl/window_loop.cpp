@@ -146,8 +146,7 @@ void WindowLoop::handle(const SDL_Event& event) {
 void WindowLoop::report_sound_lost() {
     if (!m_sound_lost) {
         m_sound_lost = true;
-        std::fputs("quinzelot: no sound: the audio device is gone; the game goes on silently\n",
-                   stderr);
+        remark(m_parts.tell_user, "no sound: the audio device is gone; the game goes on silently");
     }
 }
 
@@ -159,7 +158,7 @@ void WindowLoop::carry_out(HostShortcut shortcut) {
             return;
         }
         case HostShortcut::screenshot:
-            save_screenshot(m_presenter.display(), m_parts.screenshot_folder);
+            save_screenshot(m_presenter.display(), m_parts.screenshot_folder, m_parts.tell_user);
             return;
         case HostShortcut::toggle_mute:
             m_parts.mute.toggle();
@@ -188,7 +187,8 @@ void WindowLoop::present_frame() {
     }
     if (m_presenting && !m_presenter.present(Clock::now())) {
         // The game may still be ending; it does so without a picture.
-        std::fprintf(stderr, "quinzelot: cannot draw the window any more (%s)\n", SDL_GetError());
+        remark(m_parts.tell_user,
+               std::string("cannot draw the window any more (") + SDL_GetError() + ")");
         m_presenting = false;
     }
     schedule_next_present(Clock::now());

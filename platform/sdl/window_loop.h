@@ -15,6 +15,7 @@
 #include "platform/sdl/pushed_event_signal.h"
 #include "platform/sdl/screen_presenter.h"
 #include "platform/sdl/shared_frame.h"
+#include "platform/sdl/window_notice.h"
 #include "platform/sdl/window_run.h"
 
 namespace quinzelot {
@@ -34,6 +35,8 @@ class WindowLoop {
         SharedFrame& frames;
         MuteSwitch& mute;
         std::filesystem::path screenshot_folder;
+        // Where the loop's remarks go (a screenshot written, the sound lost).
+        TellUser tell_user;
     };
     WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling scaling, Scaler scaler,
                int refresh_hz);

@@ -126,6 +126,15 @@ int window_y(int y) {
     return (2 * y + 1) * 480 / 400;
 }
 
+// `options` with the window's notices written as the program words its remarks,
+// "quinzelot: DETAIL", one a line, into `lines`.
+WindowOptions telling(WindowOptions options, std::string& lines) {
+    options.tell_user = [&lines](const WindowNotice& notice) {
+        lines += "quinzelot: " + notice.detail + "\n";
+    };
+    return options;
+}
+
 TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
     DrawnFrames frames;
     bool pixels_shown = false;
@@ -202,10 +211,10 @@ TEST_F(SdlWindow, TheScalerChosenDrawsTheSeamRows) {
 }
 
 TEST_F(SdlWindow, AScaleLargerThanTheDesktopIsReducedWithOneLine) {
-    ::testing::internal::CaptureStderr();
+    std::string told;
     DrawnFrames frames;
     Size drawn;
-    run_in_test_window(WindowOptions{.scale = 16}, [&](Platform& platform) {
+    run_in_test_window(telling(WindowOptions{.scale = 16}, told), [&](Platform& platform) {
         Display display;
         platform.attach_display(display);
         MachineTime now = 0;
@@ -215,7 +224,7 @@ TEST_F(SdlWindow, AScaleLargerThanTheDesktopIsReducedWithOneLine) {
         });
         return 0;
     });
-    const std::string message = ::testing::internal::GetCapturedStderr();
+    const std::string message = told;
     EXPECT_TRUE(std::regex_match(
         message, std::regex("quinzelot: --scale 16 does not fit the desktop \\(([0-9]+) x "
                             "([0-9]+)\\); using --scale ([0-9]+)\n")))
@@ -400,8 +409,8 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
     bool muted_once = false;
     bool muted_twice = true;
     bool muted_thrice = false;
-    ::testing::internal::CaptureStderr();
-    const int status = run_in_test_window(options, [&](Platform& platform) {
+    std::string told;
+    const int status = run_in_test_window(telling(options, told), [&](Platform& platform) {
         const MuteSwitch& mute = dynamic_cast<WindowPlatform&>(platform).mute_switch();
         const HostModifiers none;
         const HostModifiers alt{.left_alt = true};
@@ -437,7 +446,7 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
         muted_thrice = mute.muted();
         return 0;
     });
-    const std::string messages = ::testing::internal::GetCapturedStderr();
+    const std::string messages = told;
     std::filesystem::current_path(was);
     unsetenv("XDG_PICTURES_DIR");
     EXPECT_EQ(status, 0);
@@ -478,15 +487,15 @@ TEST_F(SdlWindow, ShortcutsOfTheWindowNeverReachTheGame) {
 TEST_F(SdlWindow, ScreenshotsGoToThePicturesFolderByDefault) {
     const testing::TempDir pictures;
     setenv("XDG_PICTURES_DIR", pictures.path().c_str(), 1);
-    ::testing::internal::CaptureStderr();
-    run_in_test_window(kTwiceSize, [&](Platform& platform) {
+    std::string told;
+    run_in_test_window(telling(kTwiceSize, told), [&](Platform& platform) {
         MachineTime now = 0;
         inject_with_ctrl("F5");
         inject_key("F2", KeyDirection::down, {});
         read_keys_until(platform, now, key_press(PcKey::f2, {}));
         return 0;
     });
-    const std::string messages = ::testing::internal::GetCapturedStderr();
+    const std::string messages = told;
     unsetenv("XDG_PICTURES_DIR");
     const std::vector<std::string> shots = screenshots_in(pictures.path());
     ASSERT_EQ(shots.size(), 1u) << messages;
@@ -526,9 +535,9 @@ TEST_F(SdlWindow, AnInterruptSignalStopsTheGameWithStatusZero) {
 }
 
 TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
-    ::testing::internal::CaptureStderr();
+    std::string told;
     MachineTime reached = 0;
-    const int status = run_in_test_window(kTwiceSize, [&](Platform& platform) {
+    const int status = run_in_test_window(telling(kTwiceSize, told), [&](Platform& platform) {
         MachineTime now = 0;
         inject_audio_device_lost();
         inject_audio_device_lost();
@@ -545,7 +554,7 @@ TEST_F(SdlWindow, LosingTheAudioDeviceIsOneLineAndTheGameGoesOnSilently) {
         reached = now;
         return 0;
     });
-    const std::string message = ::testing::internal::GetCapturedStderr();
+    const std::string message = told;
     EXPECT_EQ(status, 0);
     EXPECT_GE(reached, kOneSecond - kToneTickClocks);
     EXPECT_EQ(message,
