@@ -3,10 +3,15 @@
 # (as `xdotool windowclose` does) and the X server killed. Each time the program must say so in
 # its own one line (no block of Xlib's), end with status 1 and leave a recording that ends with
 # the wait to the moment the game ended.
-# Usage: display_faults.sh PROGRAM (run by hand: not yet part of make test, for about one run in
-# four under load still waits on the window it looks for).
+# Usage: display_faults.sh PROGRAM
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
+for tool in Xvfb openbox xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed (make test installs it)"
+        exit 77
+    fi
+done
 work=$(mktemp -d)
 server=""
 trap 'kill $server 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -21,7 +26,13 @@ start_server() {
     Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     server=$!
     read -r display <"$number_file"
-    DISPLAY=":$display" openbox >/dev/null 2>&1 &
+    DISPLAY=":$display" openbox --sm-disable >/dev/null 2>&1 &
+    # The window manager must be in charge before the window maps, or the map it missed is
+    # never answered and SDL waits for it for ever; its own window shows that it is.
+    for _ in $(seq 600); do
+        DISPLAY=":$display" xdotool search --class Openbox >/dev/null 2>&1 && break
+        sleep 0.1
+    done
 }
 
 # $1: the fault (close or kill), $2: the line expected.
