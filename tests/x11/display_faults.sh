@@ -6,12 +6,8 @@
 # Usage: display_faults.sh PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
-for tool in Xvfb openbox xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (make test installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=needs_x11_tools.sh
+. "$(dirname "$(realpath "$0")")/needs_x11_tools.sh"
 work=$(mktemp -d)
 server=""
 trap 'kill $server 2>/dev/null || true; rm -rf "$work"' EXIT

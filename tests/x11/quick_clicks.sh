@@ -8,12 +8,8 @@
 # No timing is asserted: the waits only give the game ample time to be ready for the next input.
 set -euo pipefail
 program=$(realpath "$1")
-for tool in Xvfb openbox xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (make test installs it)"
-        exit 77
-    fi
-done
+# shellcheck source=needs_x11_tools.sh
+. "$(dirname "$(realpath "$0")")/needs_x11_tools.sh"
 
 # A sanitizer build: the leaks of the system's own libraries in a real X session are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "$0")")/leaks.supp"
