@@ -84,9 +84,18 @@ std::optional<InputEvent> HeadlessPlatform::poll_input(MachineTime /*now*/) {
     if (m_input.empty()) {
         return std::nullopt;
     }
-    InputEvent event = m_input.front();
-    m_input.pop_front();
-    return event;
+    PendingInput& front = m_input.front();
+    if (const InputEvent* event = std::get_if<InputEvent>(&front.what)) {
+        const InputEvent taken = *event;
+        m_input.pop_front();
+        return taken;
+    }
+    const TypeCommand& type = *std::get<const TypeCommand*>(front.what);
+    const KeyEvent typed = typed_event(type, front.next_typed);
+    if (++front.next_typed == 2 * type.characters.size()) {
+        m_input.pop_front();
+    }
+    return typed;
 }
 
 void HeadlessPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t ticks) {
@@ -133,12 +142,13 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
     if (const auto* wait = std::get_if<WaitCommand>(&command)) {
         m_next_line_time += wait->clocks;
     } else if (const auto* keys = std::get_if<KeysCommand>(&command)) {
-        m_input.insert(m_input.end(), keys->events.begin(), keys->events.end());
+        for (const KeyEvent& event : keys->events) {
+            m_input.push_back({event});
+        }
     } else if (const auto* type = std::get_if<TypeCommand>(&command)) {
-        const std::vector<KeyEvent> events = typed_events(*type);
-        m_input.insert(m_input.end(), events.begin(), events.end());
+        m_input.push_back({type});
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
-        m_input.emplace_back(mouse->state);
+        m_input.push_back({mouse->state});
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
         write_picture("screenshot", screenshot->path, *m_display);
     } else if (const auto* text = std::get_if<TextCommand>(&command)) {

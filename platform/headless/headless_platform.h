@@ -98,7 +98,14 @@ class HeadlessPlatform : public Platform {
     std::int64_t m_line_number = 0;
     // The machine time at which the next line, or the script's end, is reached.
     MachineTime m_next_line_time = 0;
-    std::deque<InputEvent> m_input;
+    // Input the script's lines have handed over and the machine has not taken yet: an event,
+    // or a `type` line whose events are made one at a time as they are taken, so that a script
+    // of long type lines costs no more memory running than it did read.
+    struct PendingInput {
+        std::variant<InputEvent, const TypeCommand*> what;
+        std::size_t next_typed = 0;
+    };
+    std::deque<PendingInput> m_input;
     MachineTime m_last_time = 0;
     bool m_stopped = false;
     int m_stop_status = 0;

@@ -427,15 +427,9 @@ std::string too_long_line() {
 
 }  // namespace
 
-std::vector<KeyEvent> typed_events(const TypeCommand& type) {
-    std::vector<KeyEvent> events;
-    events.reserve(2 * type.characters.size());
-    for (const char character : type.characters) {
-        const auto code = static_cast<std::uint8_t>(character);
-        events.push_back(character_press(code));
-        events.push_back(character_release(code));
-    }
-    return events;
+KeyEvent typed_event(const TypeCommand& type, std::size_t index) {
+    const auto code = static_cast<std::uint8_t>(type.characters.at(index / 2));
+    return index % 2 == 0 ? character_press(code) : character_release(code);
 }
 
 Checked<MachineTime> parse_wait_clocks(std::string_view text) {

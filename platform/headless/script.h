@@ -72,8 +72,9 @@ struct Script {
     std::optional<std::uint32_t> start_time_of_day_hundredths;
 };
 
-// The key events a `type` line gives: a press and a release for each character.
-std::vector<KeyEvent> typed_events(const TypeCommand& type);
+// The key events a `type` line gives, a press and a release for each character: there are
+// 2 x characters.size(), and this is the one at `index`.
+KeyEvent typed_event(const TypeCommand& type, std::size_t index);
 
 // Hundredths of a second since midnight of a time written HH:MM:SS.cc (00:00:00.00 to
 // 23:59:59.99, two digits each), or nullopt.

@@ -14,7 +14,11 @@ using ScriptOutcome = testing::ParsedScript;
 std::vector<KeyEvent> keys_of(const ScriptOutcome& outcome, std::size_t line = 0) {
     const ScriptCommand& command = outcome.script.lines.at(line).command;
     if (const auto* type = std::get_if<TypeCommand>(&command)) {
-        return typed_events(*type);
+        std::vector<KeyEvent> events;
+        for (std::size_t i = 0; i < 2 * type->characters.size(); ++i) {
+            events.push_back(typed_event(*type, i));
+        }
+        return events;
     }
     return std::get<KeysCommand>(command).events;
 }
