@@ -257,4 +257,69 @@ KeyEvent character_release(std::uint8_t code) {
     return {.pressed = false, .make_code = press.make_code, .extended = press.extended};
 }
 
+bool types_text(PcKey key) {
+    switch (key) {
+        case PcKey::esc:
+        case PcKey::backspace:
+        case PcKey::tab:
+        case PcKey::enter:
+        case PcKey::keypad_enter:
+        case PcKey::left_ctrl:
+        case PcKey::right_ctrl:
+        case PcKey::left_shift:
+        case PcKey::right_shift:
+        case PcKey::left_alt:
+        case PcKey::right_alt:
+        case PcKey::caps_lock:
+        case PcKey::num_lock:
+        case PcKey::scroll_lock:
+        case PcKey::print_screen:
+        case PcKey::pause:
+        case PcKey::f1:
+        case PcKey::f2:
+        case PcKey::f3:
+        case PcKey::f4:
+        case PcKey::f5:
+        case PcKey::f6:
+        case PcKey::f7:
+        case PcKey::f8:
+        case PcKey::f9:
+        case PcKey::f10:
+        case PcKey::f11:
+        case PcKey::f12:
+        case PcKey::home:
+        case PcKey::up:
+        case PcKey::page_up:
+        case PcKey::left:
+        case PcKey::right:
+        case PcKey::end:
+        case PcKey::down:
+        case PcKey::page_down:
+        case PcKey::insert:
+        case PcKey::del:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool is_keypad_digit(PcKey key) {
+    switch (key) {
+        case PcKey::keypad_0:
+        case PcKey::keypad_1:
+        case PcKey::keypad_2:
+        case PcKey::keypad_3:
+        case PcKey::keypad_4:
+        case PcKey::keypad_5:
+        case PcKey::keypad_6:
+        case PcKey::keypad_7:
+        case PcKey::keypad_8:
+        case PcKey::keypad_9:
+        case PcKey::keypad_period:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace quinzelot

@@ -47,4 +47,11 @@ KeyEvent key_release(PcKey key);
 KeyEvent character_press(std::uint8_t code);
 KeyEvent character_release(std::uint8_t code);
 
+// Whether `key` types a character when neither Ctrl nor Alt is held: such a press takes its
+// character from the host's text input, so that the host's keyboard layout decides it.
+bool types_text(PcKey key);
+// The keys of the numeric pad that type a digit or the point with Num Lock on and move the
+// cursor with it off.
+bool is_keypad_digit(PcKey key);
+
 }  // namespace quinzelot

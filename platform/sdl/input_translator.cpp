@@ -14,25 +14,6 @@ Modifiers modifiers_of(Uint16 mod) {
                      .alt = (mod & KMOD_ALT) != 0};
 }
 
-bool is_keypad_digit(PcKey key) {
-    switch (key) {
-        case PcKey::keypad_0:
-        case PcKey::keypad_1:
-        case PcKey::keypad_2:
-        case PcKey::keypad_3:
-        case PcKey::keypad_4:
-        case PcKey::keypad_5:
-        case PcKey::keypad_6:
-        case PcKey::keypad_7:
-        case PcKey::keypad_8:
-        case PcKey::keypad_9:
-        case PcKey::keypad_period:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Whether this press types a character: a text key with neither Ctrl nor the left Alt. The right
 // Alt is AltGr on most layouts, which types characters such as @ and \ on a German keyboard. The
 // keypad types digits only with Num Lock on; with it off it moves the cursor.

@@ -12,8 +12,4 @@ namespace quinzelot {
 // for keys a PC keyboard does not have.
 std::optional<PcKey> pc_key_of(SDL_Scancode scancode);
 
-// Whether `key` types a character when neither Ctrl nor Alt is held: such a press takes its
-// character from the host's text input, so that the host's keyboard layout decides it.
-bool types_text(PcKey key);
-
 }  // namespace quinzelot

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "platform/host/frame_composer.h"
+#include "platform/host/machine_clock.h"
 #include "platform/sdl/audio_feed.h"
 #include "platform/sdl/input_queue.h"
-#include "platform/sdl/machine_clock.h"
 #include "platform/sdl/mute_switch.h"
 #include "platform/sdl/shared_frame.h"
 #include "platform/seam/platform.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/machine_clock.h"
+#include "platform/host/machine_clock.h"
 #include "platform/sdl/window_platform.h"
 
 namespace quinzelot {

@@ -1,4 +1,4 @@
-#include "platform/sdl/machine_clock.h"
+#include "platform/host/machine_clock.h"
 
 namespace quinzelot {
 
