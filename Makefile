@@ -41,6 +41,9 @@ WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
 DEB_PACKAGES := dpkg-dev debhelper fakeroot lintian
 PACKAGING_CHECK_PACKAGES := $(DEB_PACKAGES) desktop-file-utils appstream python3
 PREFIX ?= /usr/local
+# The page's tests drive Debian's chromium through playwright-core from npm (no browser of its
+# own is downloaded).
+PLAYWRIGHT_CORE := playwright-core@1.66.1
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -128,13 +131,19 @@ web-deps:
 # emcc's optimising link runs acorn under Node, found through NODE_PATH.
 web: export NODE_PATH := /usr/share/nodejs
 web: web-deps
-	@emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_WEB_SOURCES=$(CURDIR)/$(WEB_BUILD)/debian-sources >/dev/null
+	@emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_WEB_SOURCES=$(CURDIR)/$(WEB_BUILD)/debian-sources \
+	    -DQUINZELOT_PAGE_OUTPUT=$(CURDIR)/$(WEB_BUILD)/quinzelot.html >/dev/null
 	@cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
 test-web: web build
 	@tools/install-deps.sh $(WEB_TEST_PACKAGES)
+	@[ -d $(WEB_BUILD)/node/node_modules/playwright-core ] || \
+	    npm install --prefix $(WEB_BUILD)/node --no-audit --no-fund --no-save $(PLAYWRIGHT_CORE)
 	tests/web/headless_matches_native.sh $(BUILD)/quinzelot $(WEB_BUILD)/cmake/quinzelot.js tests/scenarios
+	QUINZELOT_PAGE=$(CURDIR)/$(WEB_BUILD)/quinzelot.html QUINZELOT_NATIVE=$(CURDIR)/$(BUILD)/quinzelot \
+	    QUINZELOT_PLAYWRIGHT=$(CURDIR)/$(WEB_BUILD)/node/node_modules CHROMIUM=/usr/bin/chromium \
+	    node --test tests/web/page_test.mjs
 
 install: play-build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)

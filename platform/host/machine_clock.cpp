@@ -1,5 +1,8 @@
 #include "platform/host/machine_clock.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace quinzelot {
 
 namespace {
@@ -46,6 +49,18 @@ void MachineClock::rebase_if_far_behind(MachineTime now, Clock::time_point wall)
         m_anchor_wall = wall;
         m_anchor_time = now;
     }
+}
+
+std::uint32_t local_time_of_day_hundredths() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
+    const auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+    return static_cast<std::uint32_t>(local.tm_hour * 360000 + local.tm_min * 6000 +
+                                      local.tm_sec * 100 + std::clamp<long>(hundredths, 0, 99));
 }
 
 }  // namespace quinzelot

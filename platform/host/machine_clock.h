@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "platform/seam/machine_time.h"
 
@@ -29,5 +30,8 @@ class MachineClock {
     Clock::time_point m_anchor_wall;
     MachineTime m_anchor_time = 0;
 };
+
+// The local time of day now, in hundredths of a second since midnight: where a host's run starts.
+std::uint32_t local_time_of_day_hundredths();
 
 }  // namespace quinzelot

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace quinzelot {
 
@@ -22,18 +21,6 @@ constexpr MachineTime kFeedStepClocks = kTimerHz / 4000;
 // The wall clock is read at most this often of machine time, for the same reason: often enough
 // that machine time never runs more than 0.1 ms beyond the sleep threshold.
 constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
-
-std::uint32_t local_time_of_day_hundredths() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-    const auto hundredths =
-        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
-    return static_cast<std::uint32_t>(local.tm_hour * 360000 + local.tm_min * 6000 +
-                                      local.tm_sec * 100 + std::clamp<long>(hundredths, 0, 99));
-}
 
 }  // namespace
 

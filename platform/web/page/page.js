@@ -1,0 +1,341 @@
+// The page around the program: it queues the player's input for the program to take, suspends
+// and resumes the program at its wait points, draws its pictures at animation frames, plays its
+// sound through an audio worklet, and offers the window's actions as buttons and keys.
+(function () {
+  "use strict";
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const status = document.getElementById("status");
+  const muteButton = document.getElementById("mute");
+  // The sound's queue: this many samples of 48 kHz behind the program (30 ms).
+  const SOUND_TARGET_SAMPLES = 1440;
+  // A touch counts as a tap (a shot) when it is this short and moves this little.
+  const TAP_MAX_MS = 350;
+  const TAP_MAX_TRAVEL_PX = 12;
+  const EVENT_KEY = 1, EVENT_POINTER = 2, EVENT_CHARACTER = 3;
+
+  const page = {
+    events: [],
+    keys: new Map(),
+    muted: false,
+    recording: "",
+    ended: false,
+    resume: null,
+    timer: 0,
+    wakePosted: false,
+    picture: null,
+    pictureWaiting: false,
+    lastDrawMs: performance.now(),
+    drawIntervalMs: 1000 / 60,
+    audio: null,
+    soundNode: null,
+    soundFigures: null,
+    figures: { picturesDrawn: 0, firstPictureMs: -1, suspends: 0 },
+  };
+  window.quinzelotPage = page;
+
+  // Resuming always goes through a message, so that no timer nests in another (browsers stretch
+  // deeply nested timers to 4 ms) and the program never runs inside an input handler.
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    page.wakePosted = false;
+    const resume = page.resume;
+    page.resume = null;
+    if (resume) resume();
+  };
+  function wake() {
+    if (!page.resume || page.wakePosted) return;
+    clearTimeout(page.timer);
+    page.wakePosted = true;
+    channel.port2.postMessage(0);
+  }
+
+  page.suspend = (ms, resume) => {
+    page.resume = resume;
+    page.figures.suspends += 1;
+    if (ms <= 0 || page.events.length > 0) {
+      wake();
+    } else {
+      page.timer = setTimeout(wake, ms);
+    }
+  };
+
+  function queue(event) {
+    const last = page.events[page.events.length - 1];
+    // Pointer motion waiting in the queue is coalesced to the latest place; a change of the
+    // buttons never is.
+    if (event[0] === EVENT_POINTER && last && last[0] === EVENT_POINTER && last[3] === event[3]) {
+      page.events[page.events.length - 1] = event;
+    } else {
+      page.events.push(event);
+    }
+    wake();
+  }
+  page.takeEvent = () => page.events.shift() || null;
+  page.defineKey = (code, key, typesText, keypadDigit) =>
+    page.keys.set(code, { key, typesText, keypadDigit });
+
+  page.nextDrawMs = () => {
+    const now = performance.now();
+    let next = page.lastDrawMs + page.drawIntervalMs;
+    while (next < now) next += page.drawIntervalMs;
+    return next;
+  };
+
+  page.showPicture = (rgb, width, height) => {
+    if (canvas.width !== width || canvas.height !== height || !page.picture) {
+      canvas.width = width;
+      canvas.height = height;
+      page.picture = context.createImageData(width, height);
+      page.picture.data.fill(255);
+    }
+    const rgba = page.picture.data;
+    for (let from = 0, to = 0; from < rgb.length; from += 3, to += 4) {
+      rgba[to] = rgb[from];
+      rgba[to + 1] = rgb[from + 1];
+      rgba[to + 2] = rgb[from + 2];
+    }
+    page.pictureWaiting = true;
+  };
+
+  function draw(timestamp) {
+    const interval = timestamp - page.lastDrawMs;
+    // The display's refresh, followed slowly; a stalled or hidden page's gaps are left out.
+    if (interval > 4 && interval < 50) {
+      page.drawIntervalMs += (interval - page.drawIntervalMs) * 0.05;
+    }
+    page.lastDrawMs = timestamp;
+    if (page.pictureWaiting) {
+      context.putImageData(page.picture, 0, 0);
+      page.pictureWaiting = false;
+      page.figures.picturesDrawn += 1;
+      if (page.figures.firstPictureMs < 0) page.figures.firstPictureMs = performance.now();
+    }
+    requestAnimationFrame(draw);
+  }
+  requestAnimationFrame(draw);
+
+  // Sound: the browser lets it start only on a gesture of the player.
+  page.soundRunning = () => page.soundNode !== null && page.audio.state === "running";
+  page.playSamples = (samples) => {
+    const floats = new Float32Array(samples.length);
+    for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
+    page.soundNode.port.postMessage(floats, [floats.buffer]);
+  };
+  function startSound() {
+    if (page.audio) return;
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) return;
+    try {
+      page.audio = new AudioContextClass({ sampleRate: 48000, latencyHint: "interactive" });
+    } catch (error) {
+      page.audio = new AudioContextClass({ latencyHint: "interactive" });
+    }
+    page.audio.resume();
+    // A data: URL, since a page opened from the disk may not load a worklet from a blob: URL.
+    const url = "data:text/javascript," + encodeURIComponent(QUINZELOT_SOUND_WORKLET);
+    page.audio.audioWorklet.addModule(url).then(() => {
+      const node = new AudioWorkletNode(page.audio, "quinzelot-sound", {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: { targetSamples: SOUND_TARGET_SAMPLES },
+      });
+      node.port.onmessage = (message) => { page.soundFigures = message.data; };
+      node.connect(page.audio.destination);
+      page.soundNode = node;
+      showStatus();
+    }).catch((error) => { status.textContent = "No sound: " + error.message; });
+  }
+
+  function showStatus() {
+    if (page.ended) return;
+    status.textContent = page.soundNode ? "" : "Click or press a key to turn the sound on.";
+  }
+
+  page.appendRecording = (text) => { page.recording += text; };
+  page.consoleWrite = (bytes) => console.log(new TextDecoder("latin1").decode(bytes));
+  page.programEnded = (exitStatus) => {
+    page.ended = true;
+    canvas.dataset.exitStatus = String(exitStatus);
+    status.textContent = "The game has ended" + (exitStatus === 0 ? "." : " (status " + exitStatus + ").");
+  };
+
+  // The window's own actions.
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+  function toggleMute() {
+    page.muted = !page.muted;
+    muteButton.setAttribute("aria-pressed", String(page.muted));
+    muteButton.textContent = page.muted ? "Sound on" : "Mute";
+  }
+  function stamp() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return now.getFullYear() + two(now.getMonth() + 1) + two(now.getDate()) + "-" +
+           two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds());
+  }
+  function download(blob, name) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+  function saveScreenshot() {
+    canvas.toBlob((blob) => download(blob, "quinzelot-" + stamp() + ".png"), "image/png");
+  }
+  function saveRecording() {
+    download(new Blob([page.recording], { type: "text/plain" }), "quinzelot-" + stamp() + ".txt");
+  }
+  const actions = { fullscreen: toggleFullScreen, mute: toggleMute,
+                    screenshot: saveScreenshot, recording: saveRecording };
+  for (const id in actions) {
+    document.getElementById(id).addEventListener("click", (event) => {
+      actions[id]();
+      event.currentTarget.blur();
+    });
+  }
+
+  // Keys: the PC key by the key's place, the character it types by what the browser says it is.
+  const swallowed = new Set();
+  function windowAction(event) {
+    if (event.code === "Enter" && event.altKey) return toggleFullScreen;
+    if (event.code === "PrintScreen") return saveScreenshot;
+    if (event.code === "ScrollLock") return toggleMute;
+    return null;
+  }
+  function modifierBits(event) {
+    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+  }
+  window.addEventListener("keydown", (event) => {
+    startSound();
+    const action = windowAction(event);
+    if (action) {
+      event.preventDefault();
+      if (!event.repeat) action();
+      swallowed.add(event.code);
+      return;
+    }
+    const place = page.keys.get(event.code);
+    if (!place) return;
+    event.preventDefault();
+    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    const character = [...event.key];
+    const typed = place.typesText && character.length === 1 &&
+                  (altGraph || (!event.ctrlKey && !event.altKey)) &&
+                  (!place.keypadDigit || event.getModifierState("NumLock"));
+    if (typed) {
+      queue([EVENT_CHARACTER, character[0].codePointAt(0), 0, 0]);
+    } else {
+      queue([EVENT_KEY, place.key, 1, modifierBits(event)]);
+    }
+  });
+  window.addEventListener("keyup", (event) => {
+    if (swallowed.delete(event.code)) {
+      event.preventDefault();
+      return;
+    }
+    if (event.code === "PrintScreen") {
+      // Some systems give the page only the release of Print Screen.
+      saveScreenshot();
+      return;
+    }
+    const place = page.keys.get(event.code);
+    if (!place) return;
+    event.preventDefault();
+    queue([EVENT_KEY, place.key, 0, 0]);
+  });
+
+  // The pointer: the game's pixel under it. The canvas has the picture's shape, so its box is
+  // the picture.
+  function gamePixel(event) {
+    const box = canvas.getBoundingClientRect();
+    const along = (offset, length, pixels) =>
+      Math.min(pixels - 1, Math.max(0, Math.floor(offset * pixels / length)));
+    return [along(event.clientX - box.left, box.width, 320),
+            along(event.clientY - box.top, box.height, 200)];
+  }
+  function pointerAt(event, buttons) {
+    const [x, y] = gamePixel(event);
+    queue([EVENT_POINTER, x, y, buttons & 7]);
+  }
+
+  let touch = null;
+  function onPointerDown(event) {
+    startSound();
+    event.preventDefault();
+    if (event.pointerType === "touch") {
+      document.body.classList.add("touch");
+      if (touch) return;
+      touch = { id: event.pointerId, x: event.clientX, y: event.clientY, at: performance.now() };
+      pointerAt(event, 0);
+      return;
+    }
+    canvas.setPointerCapture(event.pointerId);
+    pointerAt(event, event.buttons);
+  }
+  function onPointerMove(event) {
+    if (event.pointerType === "touch") {
+      if (touch && touch.id === event.pointerId) pointerAt(event, 0);
+      return;
+    }
+    pointerAt(event, event.buttons);
+  }
+  function onPointerUp(event) {
+    if (event.pointerType !== "touch") {
+      pointerAt(event, event.buttons);
+      return;
+    }
+    if (!touch || touch.id !== event.pointerId) return;
+    const travel = Math.hypot(event.clientX - touch.x, event.clientY - touch.y);
+    const tapped = performance.now() - touch.at <= TAP_MAX_MS && travel <= TAP_MAX_TRAVEL_PX;
+    touch = null;
+    if (tapped) {
+      // A press and its release at once: the machine holds the release until the game has read
+      // the press.
+      pointerAt(event, 1);
+      pointerAt(event, 0);
+    }
+  }
+  canvas.addEventListener("pointerdown", onPointerDown);
+  // Raw updates come as the pointer moves, not once an animation frame.
+  canvas.addEventListener("onpointerrawupdate" in window ? "pointerrawupdate" : "pointermove",
+                          onPointerMove);
+  canvas.addEventListener("pointerup", onPointerUp);
+  canvas.addEventListener("pointercancel", () => { touch = null; });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) {
+    document.body.classList.add("touch");
+  }
+
+  // The keypad of a touch device: each key pressed and released, typing its character.
+  for (const button of document.querySelectorAll("#keypad button")) {
+    button.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      startSound();
+      const place = page.keys.get(button.dataset.code);
+      if (!place) return;
+      if (button.dataset.char) {
+        queue([EVENT_CHARACTER, button.dataset.char.codePointAt(0), 0, 0]);
+      } else {
+        queue([EVENT_KEY, place.key, 1, 0]);
+      }
+      queue([EVENT_KEY, place.key, 0, 0]);
+    });
+  }
+
+  async function start() {
+    const packed = Uint8Array.from(atob(QUINZELOT_WASM_GZIP_BASE64), (c) => c.charCodeAt(0));
+    const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    const wasmBinary = new Uint8Array(await new Response(unpacked).arrayBuffer());
+    showStatus();
+    await createQuinzelot({ wasmBinary, page, print: console.log, printErr: console.error });
+  }
+  start().catch((error) => { status.textContent = "The game could not start: " + error.message; });
+})();
