@@ -5,13 +5,15 @@ set(QUINZELOT_PAGE_OUTPUT "${CMAKE_BINARY_DIR}/quinzelot.html" CACHE FILEPATH
     "Where the browser page is written")
 find_program(NODE_EXECUTABLE node REQUIRED)
 
-add_executable(quinzelot_page ${CMAKE_SOURCE_DIR}/app/page/page_main.cpp)
+add_executable(quinzelot_page ${CMAKE_SOURCE_DIR}/app/page/page_main.cpp
+               ${CMAKE_SOURCE_DIR}/app/recorded_program.cpp)
 quinzelot_warnings(quinzelot_page)
 target_link_libraries(quinzelot_page PRIVATE game platform_headless platform_web)
 target_link_options(quinzelot_page PRIVATE
   -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['quinzelot_page_suspend']"
   -sMODULARIZE=1 -sEXPORT_NAME=createQuinzelot -sENVIRONMENT=web
-  -sFILESYSTEM=0 -sEXIT_RUNTIME=0 -sINITIAL_MEMORY=8388608)
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS']" -sEXIT_RUNTIME=0
+  -sINITIAL_MEMORY=8388608)
 set_target_properties(quinzelot_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 set(page_dir ${CMAKE_SOURCE_DIR}/platform/web/page)

@@ -38,10 +38,6 @@ EM_JS(void, quinzelot_page_define_key, (const char* code, int key, int text, int
     Module.page.defineKey(UTF8ToString(code), key, text !== 0, keypad !== 0);
 });
 
-EM_JS(void, quinzelot_page_append_recording, (const char* text, int length), {
-    Module.page.appendRecording(UTF8ArrayToString(HEAPU8, text, length));
-});
-
 EM_JS(void, quinzelot_page_console_write, (const void* bytes, int length), {
     Module.page.consoleWrite(HEAPU8.slice(bytes, bytes + length));
 });
@@ -91,10 +87,6 @@ void play_samples(const std::int16_t* samples, std::size_t count) {
 
 void define_key(const char* code, int key, bool types_text, bool keypad_digit) {
     quinzelot_page_define_key(code, key, types_text ? 1 : 0, keypad_digit ? 1 : 0);
-}
-
-void append_recording(std::string_view text) {
-    quinzelot_page_append_recording(text.data(), static_cast<int>(text.size()));
 }
 
 void console_write(std::string_view bytes) {

@@ -46,10 +46,11 @@ bool sound_muted();
 // Samples of 48 kHz for the sound's queue.
 void play_samples(const std::int16_t* samples, std::size_t count);
 
-// Tells the page the script names of the keys: KeyboardEvent.code `code` is the PC key `key`.
+// Tells the page its keys: KeyboardEvent.code `code` is the PC key `key`.
 void define_key(const char* code, int key, bool types_text, bool keypad_digit);
-// The session's recording grows by `text`.
-void append_recording(std::string_view text);
+// Where the session's recording is written, in the page's memory; the page reads it from there
+// for its download.
+inline constexpr const char* kRecordingPath = "/session.txt";
 // Bytes the program writes on its console.
 void console_write(std::string_view bytes);
 // The program has ended with `exit_status`.

@@ -18,7 +18,7 @@
     events: [],
     keys: new Map(),
     muted: false,
-    recording: "",
+    module: null,
     ended: false,
     resume: null,
     timer: 0,
@@ -151,7 +151,14 @@
     status.textContent = page.soundNode ? "" : "Click or press a key to turn the sound on.";
   }
 
-  page.appendRecording = (text) => { page.recording += text; };
+  // The session's recording as far as it goes: the program writes it as it takes each event.
+  page.recording = () => {
+    try {
+      return page.module.FS.readFile("/session.txt", { encoding: "utf8" });
+    } catch (error) {
+      return "";
+    }
+  };
   page.consoleWrite = (bytes) => console.log(new TextDecoder("latin1").decode(bytes));
   page.programEnded = (exitStatus) => {
     page.ended = true;
@@ -191,7 +198,7 @@
     canvas.toBlob((blob) => download(blob, "quinzelot-" + stamp() + ".png"), "image/png");
   }
   function saveRecording() {
-    download(new Blob([page.recording], { type: "text/plain" }), "quinzelot-" + stamp() + ".txt");
+    download(new Blob([page.recording()], { type: "text/plain" }), "quinzelot-" + stamp() + ".txt");
   }
   const actions = { fullscreen: toggleFullScreen, mute: toggleMute,
                     screenshot: saveScreenshot, recording: saveRecording };
@@ -335,7 +342,9 @@
     const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
     const wasmBinary = new Uint8Array(await new Response(unpacked).arrayBuffer());
     showStatus();
-    await createQuinzelot({ wasmBinary, page, print: console.log, printErr: console.error });
+    const settings = { wasmBinary, page, print: console.log, printErr: console.error,
+                       preRun: [(module) => { page.module = module; }] };
+    await createQuinzelot(settings);
   }
   start().catch((error) => { status.textContent = "The game could not start: " + error.message; });
 })();
