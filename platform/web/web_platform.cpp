@@ -165,8 +165,8 @@ void WebPlatform::observe_display(MachineTime now) {
     if (m_display == nullptr) {
         return;
     }
-    if (m_display->pixel_writes != m_pixel_writes_seen) {
-        m_pixel_writes_seen = m_display->pixel_writes;
+    if (m_display->pixel_writes() != m_pixel_writes_seen) {
+        m_pixel_writes_seen = m_display->pixel_writes();
         m_active_until = now + kStillAfterClocks;
     }
     if (!m_composer.observe(*m_display, now)) {
