@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "platform/host/cp437.h"
 #include "platform/host/pc_keyboard.h"
@@ -186,13 +187,13 @@ void WebPlatform::observe_display(MachineTime now) {
 
 void WebPlatform::show_frame(MachineTime now) {
     render_display(m_composer.frame(), blink_phase_at(now), m_rendered);
-    // Most frames of a waiting game are the picture already shown.
-    const auto same = [](const Rgb& a, const Rgb& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b;
-    };
-    if (m_rendered.width == m_shown.width &&
-        std::equal(m_rendered.pixels.begin(), m_rendered.pixels.end(), m_shown.pixels.begin(),
-                   m_shown.pixels.end(), same)) {
+    // Most frames of a waiting game are the picture already shown. The pictures are compared
+    // as bytes: an element-wise comparison costs a tenth of the main thread at 60 frames a
+    // second in a build for size.
+    static_assert(sizeof(Rgb) == 3, "the pictures are packed RGB triples");
+    if (m_rendered.width == m_shown.width && m_rendered.pixels.size() == m_shown.pixels.size() &&
+        std::memcmp(m_rendered.pixels.data(), m_shown.pixels.data(),
+                    m_rendered.pixels.size() * sizeof(Rgb)) == 0) {
         return;
     }
     std::swap(m_rendered, m_shown);
