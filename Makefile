@@ -49,7 +49,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
 .PHONY: check-format format bench clean
-.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web install deb
+.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web bench-web install deb
 .PHONY: check-packaging build-headless-only
 
 all: build
@@ -144,6 +144,12 @@ test-web: web build
 	QUINZELOT_PAGE=$(CURDIR)/$(WEB_BUILD)/quinzelot.html QUINZELOT_NATIVE=$(CURDIR)/$(BUILD)/quinzelot \
 	    QUINZELOT_PLAYWRIGHT=$(CURDIR)/$(WEB_BUILD)/node/node_modules CHROMIUM=/usr/bin/chromium \
 	    node --test tests/web/page_test.mjs
+
+# The page's figures (bench/web_page_bench.mjs): BENCH_SOUND_SECONDS of held fire for the sound.
+bench-web: test-web
+	QUINZELOT_PAGE=$(CURDIR)/$(WEB_BUILD)/quinzelot.html \
+	    QUINZELOT_PLAYWRIGHT=$(CURDIR)/$(WEB_BUILD)/node/node_modules CHROMIUM=/usr/bin/chromium \
+	    node bench/web_page_bench.mjs
 
 install: play-build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
