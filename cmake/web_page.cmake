@@ -5,10 +5,9 @@ set(QUINZELOT_PAGE_OUTPUT "${CMAKE_BINARY_DIR}/quinzelot.html" CACHE FILEPATH
     "Where the browser page is written")
 find_program(NODE_EXECUTABLE node REQUIRED)
 
-add_executable(quinzelot_page ${CMAKE_SOURCE_DIR}/app/page/page_main.cpp
-               ${CMAKE_SOURCE_DIR}/app/recorded_program.cpp)
+add_executable(quinzelot_page ${CMAKE_SOURCE_DIR}/app/page/page_main.cpp)
 quinzelot_warnings(quinzelot_page)
-target_link_libraries(quinzelot_page PRIVATE game platform_headless platform_web)
+target_link_libraries(quinzelot_page PRIVATE app platform_web)
 target_link_options(quinzelot_page PRIVATE
   -sASYNCIFY=1 "-sASYNCIFY_IMPORTS=['quinzelot_page_suspend']"
   -sMODULARIZE=1 -sEXPORT_NAME=createQuinzelot -sENVIRONMENT=web
