@@ -109,6 +109,18 @@ constexpr std::array kOptions{
                    line.window.screenshot_folder = std::string(value);
                    return std::nullopt;
                }},
+    OptionRule{"--config", "", "FILE", Scope::window, "",
+               "read the window's settings from FILE (default: ~/.config/quinzelot/quinzelot.conf)",
+               [](CommandLine& line, std::string_view value) -> Problem {
+                   line.config_path = std::string(value);
+                   return std::nullopt;
+               }},
+    OptionRule{"--print-config", "", "", Scope::window, "",
+               "print the window's settings, the command line's over the file's, and exit",
+               [](CommandLine& line, std::string_view) -> Problem {
+                   line.print_config = true;
+                   return std::nullopt;
+               }},
     OptionRule{"--headless", "", "SCRIPT", Scope::headless, "",
                "run without a window, driven by the script SCRIPT",
                [](CommandLine& line, std::string_view value) -> Problem {
@@ -260,7 +272,7 @@ std::optional<Diagnostic> option_without_effect(const std::set<std::string_view>
 
 Checked<CommandLine> parse_command_line(std::span<const std::string_view> arguments) {
     CommandLine command_line;
-    std::set<std::string_view> given;
+    std::set<std::string_view>& given = command_line.given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Checked<GivenOption> option = read_option(arguments, i);
         if (!option.ok()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ struct CommandLine {
     WindowOptions window;
     // --record FILE: the input the program takes, written as a headless script.
     std::optional<std::string> record_path;
+    // --config FILE: the window's settings file in place of the user's own.
+    std::optional<std::string> config_path;
+    // --print-config: print the window's settings, the file's under the command line's, and exit.
+    bool print_config = false;
+    // The long names of the options given, so that what they set can win over the settings.
+    std::set<std::string_view> given;
 };
 
 // Reads the arguments after the program name: `--option VALUE` or `--option=VALUE`, and `-h`.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/output_files.h"
 #include "app/recorded_program.h"
 #include "app/report.h"
+#include "app/settings_file.h"
 #include "app/stop_signals.h"
 #include "game/program.h"
 #include "platform/headless/headless_run.h"
@@ -61,15 +63,49 @@ void tell_user(std::string_view name, const char* started_as, const WindowNotice
 }
 #endif
 
-int run_window(std::string_view name, const char* started_as, const CommandLine& command_line,
+// The window's options: the settings file's under the command line's, each line of the file
+// that could not be taken reported.
+struct WindowSetup {
+    WindowOptions options;
+    std::optional<std::filesystem::path> settings_path;
+};
+
+WindowSetup window_setup(std::string_view name, const CommandLine& command_line) {
+    WindowSetup setup;
+    setup.settings_path = command_line.config_path
+                              ? std::optional<std::filesystem::path>(*command_line.config_path)
+                              : default_settings_path();
+    WindowOptions from_file;
+    if (setup.settings_path) {
+        SettingsRead read = load_settings(*setup.settings_path);
+        for (const Diagnostic& warning : read.warnings) {
+            report(std::cerr, name, warning);
+        }
+        from_file = read.options;
+    }
+    setup.options = with_command_line(from_file, command_line.window, command_line.given);
+    return setup;
+}
+
+int run_window(std::string_view name, const char* started_as, WindowSetup setup,
                const Program& chosen) {
 #ifdef QUINZELOT_WITH_SDL
     end_on_hangup_and_quit_as_on_terminate();
-    WindowOptions options = command_line.window;
-    options.tell_user = [&](const WindowNotice& notice) { tell_user(name, started_as, notice); };
-    return run_in_window(options, chosen);
+    std::optional<WindowState> at_exit;
+    setup.options.state_at_exit = &at_exit;
+    setup.options.tell_user = [&](const WindowNotice& notice) {
+        tell_user(name, started_as, notice);
+    };
+    const int status = run_in_window(setup.options, chosen);
+    if (at_exit && setup.settings_path) {
+        if (const std::optional<Diagnostic> failed =
+                remember_window_state(*setup.settings_path, *at_exit)) {
+            report(std::cerr, name, *failed);
+        }
+    }
+    return status;
 #else
-    (void)command_line;
+    (void)setup;
     (void)chosen;
     std::cerr << name << ": this build has no window; run " << started_as << " --headless SCRIPT\n";
     return 1;
@@ -98,6 +134,13 @@ int run(std::string_view name, const char* started_as,
             break;
     }
     const bool headless = command_line.mode == RunMode::headless;
+    WindowSetup window;
+    if (!headless) {
+        window = window_setup(name, command_line);
+        if (command_line.print_config) {
+            return print(name, settings_text(window.options));
+        }
+    }
     RunFiles files;
     std::optional<Script> script;
     if (headless) {
@@ -151,7 +194,7 @@ int run(std::string_view name, const char* started_as,
         }
         status = outcome.exit_status;
     } else {
-        status = run_window(name, started_as, command_line, chosen);
+        status = run_window(name, started_as, std::move(window), chosen);
     }
     if (command_line.record_path) {
         if (const std::optional<Diagnostic> problem = close_recording(recording)) {

@@ -56,6 +56,18 @@ std::optional<std::string> process_environment(std::string_view name) {
     return std::string(value);
 }
 
+std::optional<std::filesystem::path> config_home(const EnvironmentLookup& environment) {
+    std::optional<std::filesystem::path> config = environment("XDG_CONFIG_HOME");
+    if (!config || config->empty()) {
+        const std::optional<std::string> home = environment("HOME");
+        if (!home) {
+            return std::nullopt;
+        }
+        config = std::filesystem::path(*home) / ".config";
+    }
+    return config;
+}
+
 std::filesystem::path user_folder(std::string_view xdg_name, std::string_view fallback_name,
                                   const EnvironmentLookup& environment) {
     const std::optional<std::string> home = environment("HOME");
@@ -63,11 +75,7 @@ std::filesystem::path user_folder(std::string_view xdg_name, std::string_view fa
     if (const std::optional<std::string> set = environment(xdg_name)) {
         candidates.push_back(expand_home(*set, home));
     }
-    std::optional<std::filesystem::path> config = environment("XDG_CONFIG_HOME");
-    if ((!config || config->empty()) && home) {
-        config = std::filesystem::path(*home) / ".config";
-    }
-    if (config) {
+    if (const std::optional<std::filesystem::path> config = config_home(environment)) {
         if (const std::optional<std::string> listed =
                 value_in_user_dirs(*config / "user-dirs.dirs", xdg_name)) {
             candidates.push_back(expand_home(*listed, home));

@@ -84,6 +84,10 @@ Size window_size(const WindowOptions& options) {
     SDL_Rect usable{0, 0, 640, 480};
     SDL_GetDisplayUsableBounds(0, &usable);
     const Size desktop{usable.w - kDecorationAllowance, usable.h - kDecorationAllowance};
+    if (options.scale == 0 && options.window_size) {
+        return Size{std::max(1, std::min(options.window_size->width, desktop.width)),
+                    std::max(1, std::min(options.window_size->height, desktop.height))};
+    }
     const WindowSize chosen = window_size_for(options.scale, desktop, scaling_of(options));
     if (options.scale > chosen.scale) {
         remark(options.tell_user, "--scale " + std::to_string(options.scale) +
@@ -171,6 +175,17 @@ std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlat
     return audio;
 }
 
+WindowState state_of(SDL_Window* window) {
+    WindowState state;
+    state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!state.fullscreen) {
+        Size size;
+        SDL_GetWindowSize(window, &size.width, &size.height);
+        state.windowed_size = size;
+    }
+    return state;
+}
+
 }  // namespace
 
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program) {
@@ -209,6 +224,9 @@ int run_in_window(const WindowOptions& options, const WindowRunOptions& run,
         run, scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);
+    if (options.state_at_exit != nullptr) {
+        *options.state_at_exit = state_of(opened.window.get());
+    }
     int status = game.join();
     if (audio) {
         audio->stop();

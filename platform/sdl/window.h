@@ -10,6 +10,13 @@
 
 namespace quinzelot {
 
+// How the window was when it closed: its size in window points out of fullscreen (none when it
+// closed fullscreen), and whether it was fullscreen.
+struct WindowState {
+    std::optional<Size> windowed_size = std::nullopt;
+    bool fullscreen = false;
+};
+
 struct WindowOptions {
     int scale = 0; /* 0: fit the desktop */
     // Only whole multiples of the game's pixels, with bars around the picture.
@@ -21,6 +28,11 @@ struct WindowOptions {
     std::optional<std::string> screenshot_folder = std::nullopt;
     // Where the window's notices go; none are told without it.
     TellUser tell_user = nullptr;
+    // The size to open the window at where `scale` is 0 (as the window last was), in window
+    // points; reduced to what fits the desktop.
+    std::optional<Size> window_size = std::nullopt;
+    // Where the window's state is left as it closes (untouched where none opened), or null.
+    std::optional<WindowState>* state_at_exit = nullptr;
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling

@@ -6,3 +6,6 @@ for tool in Xvfb openbox xdotool; do
         exit 77
     fi
 done
+# The window goes to the test's own X server, whatever driver the other tests ask SDL for (the
+# Debian build runs them with SDL_VIDEODRIVER=offscreen).
+unset SDL_VIDEODRIVER

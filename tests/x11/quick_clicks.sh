@@ -8,62 +8,8 @@
 # No timing is asserted: the waits only give the game ample time to be ready for the next input.
 set -euo pipefail
 program=$(realpath "$1")
-# shellcheck source=needs_x11_tools.sh
-. "$(dirname "$(realpath "$0")")/needs_x11_tools.sh"
-
-# A sanitizer build: the leaks of the system's own libraries in a real X session are not ours.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "$0")")/leaks.supp"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$1" >&2
-    if [ -f "$work/game.log" ]; then
-        cat "$work/game.log" >&2
-    fi
-    exit 1
-}
-
-# Polls `condition` every 0.1 s for up to `seconds`; fails with `what` after that.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    for ((tries = 0; tries < seconds * 10; tries++)); do
-        if "$@"; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "gave up after ${seconds} s waiting for $what"
-}
-
-# A display of our own: Xvfb picks a free number and writes it once it takes clients. Without
-# -noreset it would start over each time its last client left, and a window manager that came
-# in just then would find no server.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
-    2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 60 "the X server" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The window manager must be in charge before the window maps, or the map it missed is never
-# answered; its own window shows that it is.
-window_manager=$!
-window_manager_runs() {
-    kill -0 "$window_manager" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
-    xdotool search --class Openbox >/dev/null 2>&1
-}
-wait_for 60 "the window manager" window_manager_runs
+# shellcheck source=x_session.sh
+. "$(dirname "$(realpath "$0")")/x_session.sh"
 
 cd "$work"
 SDL_AUDIODRIVER=dummy "$program" --scale 2 --record recording >game.log 2>&1 &
