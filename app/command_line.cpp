@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <set>
-#include <utility>
 
+#include "app/option_values.h"
 #include "platform/headless/script.h"
 
 namespace quinzelot {
@@ -37,32 +35,6 @@ struct OptionRule {
     std::string_view help;
     Apply apply;
 };
-
-// `value` as a whole number from `least` to `most`.
-std::optional<int> whole_number(std::string_view value, int least, int most) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error != std::errc() || end != value.data() + value.size() || number < least ||
-        number > most) {
-        return std::nullopt;
-    }
-    return number;
-}
-
-// Sets `chosen` to the value named `value` among `choices`; where it names none, the problem.
-template <typename T>
-Problem choose(std::string_view value,
-               std::initializer_list<std::pair<std::string_view, T>> choices, T& chosen) {
-    std::string names;
-    for (const auto& [name, choice] : choices) {
-        if (name == value) {
-            chosen = choice;
-            return std::nullopt;
-        }
-        names += names.empty() ? std::string(name) : " or " + std::string(name);
-    }
-    return "expected " + names;
-}
 
 constexpr std::array kOptions{
     OptionRule{"--fullscreen", "", "", Scope::window, "", "play fullscreen (Alt+Enter switches)",

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <system_error>
+
+#include "app/option_values.h"
 
 namespace quinzelot {
 
@@ -26,25 +26,8 @@ struct SettingRule {
     std::string (*write)(const WindowOptions& options);
 };
 
-std::optional<int> whole_number(std::string_view text, int least, int most) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < least ||
-        number > most) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 Problem read_yes_no(std::string_view value, bool& setting) {
-    if (value == "yes") {
-        setting = true;
-    } else if (value == "no") {
-        setting = false;
-    } else {
-        return "expected yes or no";
-    }
-    return std::nullopt;
+    return choose(value, {{"yes", true}, {"no", false}}, setting);
 }
 
 std::string yes_no(bool setting) {
@@ -81,15 +64,9 @@ constexpr std::array kSettings{
     SettingRule{"scaler",
                 "sharp: each game pixel a block of whole pixels with a one-pixel blended seam;\n"
                 "nearest: the nearest game pixel, rows and columns of unequal size.",
-                [](std::string_view value, WindowOptions& options) -> Problem {
-                    if (value == "sharp") {
-                        options.scaler = Scaler::sharp;
-                    } else if (value == "nearest") {
-                        options.scaler = Scaler::nearest;
-                    } else {
-                        return "expected sharp or nearest";
-                    }
-                    return std::nullopt;
+                [](std::string_view value, WindowOptions& options) {
+                    return choose(value, {{"sharp", Scaler::sharp}, {"nearest", Scaler::nearest}},
+                                  options.scaler);
                 },
                 [](const WindowOptions& options) {
                     return std::string(options.scaler == Scaler::sharp ? "sharp" : "nearest");
