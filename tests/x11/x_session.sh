@@ -6,9 +6,6 @@
 # shellcheck source=needs_x11_tools.sh
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/needs_x11_tools.sh"
 
-# The window goes to this X server, whatever driver the rest of the tests ask SDL for.
-unset SDL_VIDEODRIVER
-
 # A sanitizer build: the leaks of the system's own libraries in a real X session are not ours.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/leaks.supp"
 
