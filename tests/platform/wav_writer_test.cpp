@@ -12,14 +12,19 @@
 #include <vector>
 
 #include "platform/host/speaker_synth.h"
+#include "support/temp_dir.h"
 
 namespace quinzelot {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A path in a folder of this process's own: the system's temporary folder is shared with every
+// other run of these tests (the other build's, another checkout's), which would write the same
+// names at the same time.
 std::string temp_path(const std::string& name) {
-    return (std::filesystem::path(::testing::TempDir()) / name).string();
+    static const testing::TempDir folder;
+    return folder.file(name);
 }
 
 Bytes read_file(const std::string& path) {
