@@ -4,6 +4,8 @@
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
 #            make fuzz-smoke runs each over the same inputs every time (their number in
 #            fuzz/smoke-runs, from the fixed FUZZ_SMOKE_SEED), for CI.
+# make fuzz-coverage: the fuzz targets built with clang's source-based coverage, each run over its
+#            corpus: which lines and branches of the project each corpus reaches and which not.
 # make web: install what is missing, build the browser page build-web/quinzelot.html with emcc.
 # make test-web: build-web's headless runner under Node gives every scenario's files byte for
 #            byte as the native build does; the page passes its tests in headless Chromium.
@@ -23,6 +25,7 @@ HEADLESS_ONLY_BUILD ?= build-headless-only
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_SMOKE_SEED ?= 1
+FUZZ_COVERAGE_BUILD ?= build-fuzz-coverage
 SOAK_ROUNDS ?= 1000
 SOAK_SEED ?= 1
 WEB_BUILD ?= build-web
@@ -38,6 +41,8 @@ PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 # Debian's zlib and libpng sources for it; chromium for the page's tests.
 WEB_PACKAGES := cmake ninja-build emscripten node-acorn dpkg-dev
 WEB_TEST_PACKAGES := $(WEB_PACKAGES) chromium
+# llvm-cov and llvm-profdata of the clang that builds the fuzz targets.
+FUZZ_COVERAGE_PACKAGES := llvm-14
 DEB_PACKAGES := dpkg-dev debhelper fakeroot lintian
 PACKAGING_CHECK_PACKAGES := $(DEB_PACKAGES) desktop-file-utils appstream python3
 PREFIX ?= /usr/local
@@ -49,7 +54,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
 .PHONY: check-format format bench clean
-.PHONY: fuzz-build fuzz fuzz-smoke soak web web-deps test-web bench-web install deb
+.PHONY: fuzz-build fuzz fuzz-smoke fuzz-coverage soak web web-deps test-web bench-web install deb
 .PHONY: check-packaging build-headless-only
 
 all: build
@@ -117,6 +122,15 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) --smoke $(FUZZ_SMOKE_SEED)
+
+fuzz-coverage: deps
+	@tools/install-deps.sh $(FUZZ_COVERAGE_PACKAGES)
+	@cmake -S . -B $(FUZZ_COVERAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_COMPILER=clang++ -DQUINZELOT_FUZZ=ON -DQUINZELOT_WITH_SDL=OFF \
+	    -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate >/dev/null
+	@cmake --build $(FUZZ_COVERAGE_BUILD) -j $(JOBS) --target quinzelot_fuzzers
+	fuzz/coverage.py $(FUZZ_COVERAGE_BUILD)
 
 soak: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
