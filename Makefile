@@ -145,7 +145,7 @@ web-deps:
 # emcc's optimising link runs acorn under Node, found through NODE_PATH.
 web: export NODE_PATH := /usr/share/nodejs
 web: web-deps
-	@emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+	@emcmake cmake -S . -B $(WEB_BUILD)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_WEB_SOURCES=$(CURDIR)/$(WEB_BUILD)/debian-sources \
 	    -DQUINZELOT_PAGE_OUTPUT=$(CURDIR)/$(WEB_BUILD)/quinzelot.html >/dev/null
 	@cmake --build $(WEB_BUILD)/cmake -j $(JOBS)

@@ -34,6 +34,8 @@ EM_JS(void, quinzelot_page_play_samples, (const void* samples, int count), {
     Module.page.playSamples(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
 
+EM_JS(void, quinzelot_page_end_sound, (), { Module.page.endSound(); });
+
 EM_JS(void, quinzelot_page_define_key, (const char* code, int key, int text, int keypad), {
     Module.page.defineKey(UTF8ToString(code), key, text !== 0, keypad !== 0);
 });
@@ -83,6 +85,10 @@ bool sound_muted() {
 
 void play_samples(const std::int16_t* samples, std::size_t count) {
     quinzelot_page_play_samples(samples, static_cast<int>(count));
+}
+
+void end_sound() {
+    quinzelot_page_end_sound();
 }
 
 void define_key(const char* code, int key, bool types_text, bool keypad_digit) {

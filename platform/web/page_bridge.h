@@ -45,6 +45,8 @@ bool sound_running();
 bool sound_muted();
 // Samples of 48 kHz for the sound's queue.
 void play_samples(const std::int16_t* samples, std::size_t count);
+// Silence follows the samples queued: the queue running out is no underrun.
+void end_sound();
 
 // Tells the page its keys: KeyboardEvent.code `code` is the PC key `key`.
 void define_key(const char* code, int key, bool types_text, bool keypad_digit);

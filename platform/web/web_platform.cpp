@@ -31,9 +31,10 @@ constexpr double kFrameLeadMs = 2.0;
 // The text screen's blink: 16 frames on, 16 off at 70 frames a second.
 constexpr MachineTime kBlinkHalfClocks = kTimerHz * 16 / 70;
 // Sound is rendered at most every millisecond of machine time and handed over in pieces of at
-// least 5 ms: every message to the audio worklet costs.
+// least 10 ms: every message to the audio worklet costs the main thread about a quarter of a
+// millisecond.
 constexpr MachineTime kSoundStepClocks = kTimerHz / 1000;
-constexpr std::size_t kSoundPieceSamples = SpeakerSynth::kSampleRateHz / 200;
+constexpr std::size_t kSoundPieceSamples = SpeakerSynth::kSampleRateHz / 100;
 // How long a waiting game may leave the sound's queue unfed.
 constexpr MachineTime kSoundFeedIntervalClocks = kTimerHz / 100;
 
@@ -104,8 +105,7 @@ void WebPlatform::advance(MachineTime now) {
 void WebPlatform::keep_to_page_clock(MachineTime now) {
     const Clock::time_point wall = Clock::now();
     const Clock::time_point deadline = m_clock.wall_time_of(now);
-    const bool still = !m_sounding && now >= m_active_until;
-    if (deadline - wall > (still ? kMarginStill : kMarginActive)) {
+    if (deadline - wall > margin_at(now)) {
         suspend_until(deadline);
         return;
     }
@@ -113,6 +113,11 @@ void WebPlatform::keep_to_page_clock(MachineTime now) {
     if (wall - m_last_suspend > kLongestRun) {
         suspend_until(wall);
     }
+}
+
+MachineClock::Clock::duration WebPlatform::margin_at(MachineTime now) const {
+    const bool still = !m_sounding && now >= m_active_until;
+    return still ? kMarginStill : kMarginActive;
 }
 
 void WebPlatform::suspend_until(Clock::time_point until) {
@@ -126,7 +131,14 @@ MachineTime WebPlatform::wait(MachineTime now, MachineTime limit) {
     // Come back when the last drawing is due to be shown, and before the sound runs dry.
     MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
     target = std::min(target, now + kSoundFeedIntervalClocks);
-    suspend_until(m_clock.wall_time_of(target));
+    // Within the margin machine time runs on without giving the thread back, as it does while
+    // the game runs: a suspension costs the browser two tasks.
+    const Clock::time_point until = m_clock.wall_time_of(target);
+    if (until - Clock::now() <= margin_at(now)) {
+        feed_sound(target);
+        return target;
+    }
+    suspend_until(until);
     const MachineTime reached = std::clamp(m_clock.machine_time_at(Clock::now()), now, target);
     feed_sound(reached);
     return reached;
@@ -212,12 +224,19 @@ void WebPlatform::feed_sound(MachineTime now) {
     if (m_samples.size() < kSoundPieceSamples) {
         return;
     }
-    if (page::sound_running()) {
-        if (page::sound_muted()) {
-            std::fill(m_samples.begin(), m_samples.end(), std::int16_t{0});
+    // Silence is not handed over: every message to the worklet costs the main thread, and the
+    // worklet plays silence once its queue has run out after the end of a sound.
+    const bool silent =
+        page::sound_muted() || std::all_of(m_samples.begin(), m_samples.end(),
+                                           [](std::int16_t sample) { return sample == 0; });
+    if (page::sound_running() && !(silent && m_sound_ended)) {
+        if (silent) {
+            page::end_sound();
+        } else {
+            page::play_samples(m_samples.data(), m_samples.size());
         }
-        page::play_samples(m_samples.data(), m_samples.size());
     }
+    m_sound_ended = silent;
     m_samples.clear();
 }
 

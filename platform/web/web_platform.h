@@ -37,6 +37,8 @@ class WebPlatform final : public Platform {
     using Clock = MachineClock::Clock;
 
     void keep_to_page_clock(MachineTime now);
+    // How far machine time may run ahead of the page's clock at `now`.
+    Clock::duration margin_at(MachineTime now) const;
     // Gives the browser the thread until `until`, or until input comes.
     void suspend_until(Clock::time_point until);
     void observe_display(MachineTime now);
@@ -59,6 +61,8 @@ class WebPlatform final : public Platform {
     FrameImage m_rendered;
     SoundMixer m_mixer;
     MachineTime m_sound_until = 0;
+    // Whether the worklet was told that the sound has ended (and silence follows).
+    bool m_sound_ended = true;
     std::vector<std::int16_t> m_samples;
     MachineTime m_next_sound_feed = 0;
 };

@@ -34,27 +34,38 @@
   };
   window.quinzelotPage = page;
 
-  // Resuming always goes through a message, so that no timer nests in another (browsers stretch
-  // deeply nested timers to 4 ms) and the program never runs inside an input handler.
+  // The program is resumed from a task of its own: a prioritised task where the browser has
+  // them (one task a suspension); elsewhere a timer and then a message, so that no timer nests
+  // in another (browsers stretch deeply nested timers to 4 ms). Input resumes it at once.
   const channel = new MessageChannel();
-  channel.port1.onmessage = () => {
+  channel.port1.onmessage = () => resumeNow();
+  const tasks = window.scheduler && window.scheduler.postTask ? window.scheduler : null;
+  let suspension = 0;
+  function resumeNow() {
     page.wakePosted = false;
     const resume = page.resume;
     page.resume = null;
     if (resume) resume();
-  };
+  }
   function wake() {
     if (!page.resume || page.wakePosted) return;
     clearTimeout(page.timer);
     page.wakePosted = true;
     channel.port2.postMessage(0);
   }
+  function wakeFromTask(which) {
+    if (which === suspension && !page.wakePosted && page.resume) resumeNow();
+  }
 
   page.suspend = (ms, resume) => {
     page.resume = resume;
     page.figures.suspends += 1;
+    suspension += 1;
     if (ms <= 0 || page.events.length > 0) {
       wake();
+    } else if (tasks) {
+      const which = suspension;
+      tasks.postTask(() => wakeFromTask(which), { delay: ms, priority: "user-blocking" });
     } else {
       page.timer = setTimeout(wake, ms);
     }
@@ -122,6 +133,7 @@
     for (let i = 0; i < samples.length; i++) floats[i] = samples[i] / 32768;
     page.soundNode.port.postMessage(floats, [floats.buffer]);
   };
+  page.endSound = () => page.soundNode.port.postMessage(null);
   function startSound() {
     if (page.audio) return;
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;

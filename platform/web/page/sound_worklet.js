@@ -1,7 +1,8 @@
 // The page's sound: 48 kHz samples from the program, queued and played a fixed number of
-// samples behind it. The queue is filled before it plays, and again after it ran dry (an
-// underrun, counted); when it holds far more than its target (the audio clock runs slower than
-// the page's) the oldest samples are left out.
+// samples behind it. The queue is filled before it plays, and again after it ran dry: an
+// underrun, counted, unless the program said that silence follows (a null message), since it
+// sends no silence. When the queue holds far more than its target (the audio clock runs slower
+// than the page's) the oldest samples are left out.
 class QuinzelotSound extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -11,6 +12,7 @@ class QuinzelotSound extends AudioWorkletProcessor {
     this.queued = 0;
     this.playing = false;
     this.underruns = 0;
+    this.silenceFollows = true;
     this.dropped = 0;
     this.played = 0;
     this.fillSum = 0;
@@ -23,6 +25,11 @@ class QuinzelotSound extends AudioWorkletProcessor {
   }
 
   receive(samples) {
+    if (samples === null) {
+      this.silenceFollows = true;
+      return;
+    }
+    this.silenceFollows = false;
     this.pieces.push(samples);
     this.queued += samples.length;
     this.fillSum += this.queued;
@@ -72,7 +79,7 @@ class QuinzelotSound extends AudioWorkletProcessor {
       }
       if (this.queued === 0) {
         this.playing = false;
-        this.underruns += 1;
+        if (!this.silenceFollows) this.underruns += 1;
       }
     }
     this.framesToReport -= out.length;
