@@ -171,7 +171,7 @@ install: play-build
 deb:
 	@tools/install-deps.sh $(DEB_PACKAGES)
 	@tools/install-build-deps.sh
-	dpkg-buildpackage -us -uc -b
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc -b
 
 check-packaging:
 	@tools/install-deps.sh $(PACKAGING_CHECK_PACKAGES)
