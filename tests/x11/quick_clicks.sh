@@ -5,7 +5,8 @@
 #
 #   quick_clicks.sh PROGRAM
 #
-# No timing is asserted: the waits only give the game ample time to be ready for the next input.
+# No timing is asserted: the script waits for what has to have happened, for up to `patience`
+# seconds; the one fixed wait gives the round time to be placed.
 set -euo pipefail
 program=$(realpath "$1")
 # shellcheck source=x_session.sh
@@ -21,22 +22,44 @@ find_window() {
     window=$(xdotool search --onlyvisible --name '^Quinzelot$' 2>/dev/null | head -n 1)
     [ -n "$window" ]
 }
-wait_for 60 "the game's window" find_window
+wait_for "$patience" "the game's window" find_window
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 activate() { xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true; is_active; }
-wait_for 60 "the window manager to give the window the focus" activate
+wait_for "$patience" "the window manager to give the window the focus" activate
 
+# The recording is written as the game takes each event: the script waits on it for what it
+# needs to have happened.
+presses_recorded() { grep -c '^mouse [0-9-]* [0-9-]* 1$' recording 2>/dev/null || true; }
+presses_at_least() { [ "$(presses_recorded)" -ge "$1" ]; }
+took_enter() { grep -q '^keycode down 1C' recording 2>/dev/null; }
 xdotool type 1
 xdotool key Return
-sleep 3  # the title comes within milliseconds of machine time; ample for a loaded machine
+# The title's wait for the start click comes within milliseconds of machine time of the Enter.
+wait_for "$patience" "the game to take Enter" took_enter
 xdotool mousemove --window "$window" 320 470 click 1
-sleep 4  # the targets of a first round take about 0.7 s to place
+wait_for "$patience" "the game to take the start click" presses_at_least 1
+sleep 4 # the targets of a first round take about 0.7 s of machine time to place
 xdotool click --repeat 20 --delay 30 1
-sleep 12 # twenty shots climb in about 7 s; the round lasts 28 s
+wait_for "$patience" "the game to take twenty clicks" presses_at_least 21
+# Twenty shots climb in about 7 s of machine time, which a loaded machine may take longer to
+# run: the pointer is nudged to and fro by two game pixels so that the recording tells how far
+# machine time has come (its waits, in clocks), until 10 s have passed since the clicks; the
+# round lasts 28 s.
+recorded_clocks() {
+    awk '/^wait [0-9]+clk$/ { sub("clk", "", $2); t += $2 } END { print t + 0 }' recording
+}
+shots_done_by=$(($(recorded_clocks) + 10 * 1193180))
+nudge=4
+shots_have_had_time() {
+    xdotool mousemove_relative -- "$nudge" 0
+    nudge=$((-nudge))
+    [ "$(recorded_clocks)" -ge "$shots_done_by" ]
+}
+wait_for "$patience" "10 s of machine time after the clicks" shots_have_had_time
 kill -TERM "$game"
 wait "$game" || fail "the game ended with status $?"
 
-presses=$(grep -c '^mouse [0-9-]* [0-9-]* 1$' recording || true)
+presses=$(presses_recorded)
 cp recording replay
 "$program" --headless replay --trace trace
 # Every shot begins with its one-tick note of row 198: 644 Hz, divisor 1852.

@@ -25,7 +25,7 @@ start_game() {
     SDL_AUDIODRIVER=dummy "$program" "$@" >>"$work/game.log" 2>&1 &
     game=$!
     pids+=("$game")
-    wait_for 60 "the game's window" find_window
+    wait_for "$patience" "the game's window" find_window
 }
 end_game() {
     kill -TERM "$game"
@@ -40,23 +40,23 @@ settings_say() { grep -qx "$1" "$settings" || fail "the settings do not say '$1'
 start_game --scale 1
 settings_say 'window_size ='
 xdotool windowsize "$window" 700 500
-wait_for 60 "the window at 700 x 500" size_is 700 500
+wait_for "$patience" "the window at 700 x 500" size_is 700 500
 end_game
 settings_say 'window_size = 700x500'
 settings_say 'fullscreen = no'
 
 start_game
-wait_for 60 "the window at its remembered size" size_is 700 500
+wait_for "$patience" "the window at its remembered size" size_is 700 500
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 activate() { xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true; is_active; }
-wait_for 60 "the window manager to give the window the focus" activate
+wait_for "$patience" "the window manager to give the window the focus" activate
 xdotool key --clearmodifiers alt+Return
-wait_for 60 "Alt+Enter to make the window fullscreen" size_is 1280 1024
+wait_for "$patience" "Alt+Enter to make the window fullscreen" size_is 1280 1024
 end_game
 settings_say 'fullscreen = yes'
 settings_say 'window_size = 700x500'
 
 start_game
-wait_for 60 "the window to open fullscreen" size_is 1280 1024
+wait_for "$patience" "the window to open fullscreen" size_is 1280 1024
 end_game
 echo "The window came back at 700 x 500, then fullscreen, as it was left."

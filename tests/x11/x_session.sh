@@ -28,6 +28,10 @@ fail() {
     exit 1
 }
 
+# How long a wait goes on before it gives up: only a broken build takes this long, however
+# loaded the machine.
+patience=180
+
 # Polls `condition` every 0.1 s for up to `seconds`; fails with `what` after that.
 wait_for() {
     local seconds=$1 what=$2
@@ -47,7 +51,7 @@ wait_for() {
 Xvfb -displayfd 3 -noreset -screen 0 "${X_SCREEN_SIZE:-1024x768}x24" -nolisten tcp \
     3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-wait_for 60 "the X server" test -s "$work/display"
+wait_for "$patience" "the X server" test -s "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
@@ -58,4 +62,4 @@ window_manager_runs() {
     kill -0 "$window_manager" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
     xdotool search --class Openbox >/dev/null 2>&1
 }
-wait_for 60 "the window manager" window_manager_runs
+wait_for "$patience" "the window manager" window_manager_runs
