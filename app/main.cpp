@@ -44,6 +44,12 @@ int print(std::string_view name, const std::string& text) {
     return 0;
 }
 
+#ifdef QUINZELOT_WITH_VIDEO
+std::unique_ptr<ClipSink> open_video_clip(const std::string& path, int scale, std::string& error) {
+    return open_clip(path, ClipSize{scale}, error);
+}
+#endif
+
 #ifdef QUINZELOT_WITH_SDL
 // The window's notices in the program's lines: the way to run without a window names the
 // program as it was started, so that it works where it is installed.
@@ -93,6 +99,9 @@ int run_window(std::string_view name, const char* started_as, WindowSetup setup,
     end_on_hangup_and_quit_as_on_terminate();
     std::optional<WindowState> at_exit;
     setup.options.state_at_exit = &at_exit;
+#ifdef QUINZELOT_WITH_VIDEO
+    setup.options.open_clip = open_video_clip;
+#endif
     setup.options.tell_user = [&](const WindowNotice& notice) {
         tell_user(name, started_as, notice);
     };
@@ -183,9 +192,7 @@ int run(std::string_view name, const char* started_as,
     if (headless) {
         HeadlessOptions options = command_line.headless;
 #ifdef QUINZELOT_WITH_VIDEO
-        options.open_clip = [](const std::string& path, int scale, std::string& error) {
-            return open_clip(path, ClipSize{scale}, error);
-        };
+        options.open_clip = open_video_clip;
 #endif
         const HeadlessOutcome outcome =
             run_headless(options, std::move(*script), chosen, &catch_stop_signals());

@@ -23,6 +23,15 @@
 #include "platform/sdl/testing/test_hooks.h"
 #include "platform/sdl/window.h"
 
+#ifdef QUINZELOT_WITH_VIDEO
+#include "platform/video/clip_encoder.h"
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
 namespace quinzelot {
 namespace {
 
@@ -184,7 +193,7 @@ void type_key(std::string_view scancode_name, std::string_view text) {
 // Plays as a person would: difficulty 1, the start click, then, once the targets stand, the left
 // button held for shot after shot until enough of them have climbed all the rows. Returns what
 // went wrong, or "".
-std::string play(SpeakerLog& log, const std::atomic<bool>& window_shown) {
+std::string play(SpeakerLog& log, const std::atomic<bool>& window_shown, bool capturing) {
     using namespace sdl_testing;
     const int x = 2 * kGunColumn + 1;
     const int y = 240;
@@ -192,6 +201,14 @@ std::string play(SpeakerLog& log, const std::atomic<bool>& window_shown) {
     if (!wait_for([&] { return window_shown.load(); }, std::chrono::seconds(10))) {
         failure = "the window showed no frame";
     } else {
+        if (capturing) {
+            // Ctrl+F8: the clip runs until the window closes.
+            const HostModifiers ctrl{.ctrl = true};
+            inject_key("Left Ctrl", KeyDirection::down, ctrl);
+            inject_key("F8", KeyDirection::down, ctrl);
+            inject_key("F8", KeyDirection::up, ctrl);
+            inject_key("Left Ctrl", KeyDirection::up, {});
+        }
         type_key("1", "1");
         type_key("Return", "");
         // Held until the game has seen it: a press and release taken in one step would cancel out.
@@ -254,20 +271,67 @@ void report_shots(benchmark::State& state, const std::vector<SpeakerEvent>& even
     state.counters["shot_deviation_max_ms"] = 1e3 * deviation_max;
 }
 
-void BM_GamePaceInWindow(benchmark::State& state) {
+double process_cpu_seconds() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// The figure between `before` and `after` in the window's line that names the clip written
+// ("(N frames", ", K shown too soon"), or 0.
+double clip_figure(const std::string& lines, const std::string& before, const std::string& after) {
+    const std::size_t saved = lines.find("saved the video");
+    const std::size_t end = lines.find(after, saved);
+    if (saved == std::string::npos || end == std::string::npos) {
+        return 0;
+    }
+    const std::size_t start = lines.rfind(before, end);
+    if (start == std::string::npos || start < saved) {
+        return 0;
+    }
+    return std::atof(lines.c_str() + start + before.size());
+}
+
+// The game played in the window; with `capturing`, a clip is captured from the first frame to the
+// end: the pace, the process's CPU (all threads, the encoder's too), and the frames the clip holds
+// against those the window drew.
+void run_game_pace(benchmark::State& state, bool capturing) {
     use_offscreen_window();
+    char folder[] = "/tmp/quinzelot-pace-bench-XXXXXX";
+    if (capturing && mkdtemp(folder) != nullptr) {
+        setenv("XDG_VIDEOS_DIR", folder, 1);
+    }
+    WindowOptions options{.scale = 2};
+#ifdef QUINZELOT_WITH_VIDEO
+    options.open_clip = [](const std::string& path, int scale, std::string& error) {
+        return open_clip(path, ClipSize{scale}, error);
+    };
+#endif
     for (auto _ : state) {
         SpeakerLog log;
         std::atomic<bool> window_shown = false;
-        sdl_testing::observe_drawn_frames(
-            [&](const sdl_testing::DrawnFrame&) { window_shown = true; });
+        std::atomic<int> drawn = 0;
+        sdl_testing::observe_drawn_frames([&](const sdl_testing::DrawnFrame&) {
+            window_shown = true;
+            ++drawn;
+        });
         std::string failure;
-        std::thread host([&] { failure = play(log, window_shown); });
-        sdl_testing::run_in_test_window(WindowOptions{.scale = 2}, [&](Platform& window) {
+        std::mutex told_mutex;
+        std::string messages;
+        options.tell_user = [&](const WindowNotice& notice) {
+            const std::lock_guard lock(told_mutex);
+            messages += notice.detail + "\n";
+        };
+        const auto start = Clock::now();
+        const double cpu_start = process_cpu_seconds();
+        std::thread host([&] { failure = play(log, window_shown, capturing); });
+        sdl_testing::run_in_test_window(options, [&](Platform& window) {
             SpeakerTimingPlatform timed(window, log);
             return run_quinzelot(timed);
         });
         host.join();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu = process_cpu_seconds() - cpu_start;
         sdl_testing::observe_drawn_frames({});
         if (!failure.empty()) {
             state.SkipWithError(failure.c_str());
@@ -276,9 +340,34 @@ void BM_GamePaceInWindow(benchmark::State& state) {
         const std::vector<SpeakerEvent> events = log.events();
         report_placement(state, events);
         report_shots(state, events);
+        state.counters["process_cpu_percent"] = 100.0 * cpu / wall;
+        state.counters["frames_drawn"] = drawn.load();
+        if (capturing) {
+            state.counters["clip_frames"] = clip_figure(messages, "(", " frames");
+            state.counters["clip_frames_shown_too_soon"] =
+                clip_figure(messages, ", ", " shown too soon");
+        }
+    }
+    if (capturing) {
+        unsetenv("XDG_VIDEOS_DIR");
+        std::filesystem::remove_all(folder);
     }
 }
+
+void BM_GamePaceInWindow(benchmark::State& state) {
+    run_game_pace(state, false);
+}
 BENCHMARK(BM_GamePaceInWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+#ifdef QUINZELOT_WITH_VIDEO
+void BM_GamePaceInWindowCapturingAClip(benchmark::State& state) {
+    run_game_pace(state, true);
+}
+BENCHMARK(BM_GamePaceInWindowCapturingAClip)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 }  // namespace quinzelot

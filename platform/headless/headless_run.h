@@ -30,8 +30,7 @@ struct HeadlessOptions {
     int video_scale = 1;
     // Opens the clip file; nullptr and a one-line reason if it cannot. Empty in a build without
     // video, where --video is refused.
-    std::function<std::unique_ptr<ClipSink>(const std::string& path, int scale, std::string& error)>
-        open_clip;
+    OpenClip open_clip;
 };
 
 // How a headless run ended: its exit status, and what went wrong with its files and its

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,5 +32,10 @@ class ClipSink {
     // What went wrong so far, if anything; after a failure every call does nothing.
     virtual std::optional<std::string> failure() const = 0;
 };
+
+// Opens a clip file at `path` of `scale` times the game's pixels; nullptr and a one-line reason if
+// it cannot. The hosts are handed one by the program, or none in a build without clips.
+using OpenClip = std::function<std::unique_ptr<ClipSink>(const std::string& path, int scale,
+                                                         std::string& error)>;
 
 }  // namespace quinzelot

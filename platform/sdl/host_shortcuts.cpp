@@ -14,6 +14,7 @@ struct CtrlFunctionKey {
 constexpr CtrlFunctionKey kCtrlFunctionKeys[] = {
     {SDL_SCANCODE_F5, HostShortcut::screenshot},
     {SDL_SCANCODE_F7, HostShortcut::toggle_mute},
+    {SDL_SCANCODE_F8, HostShortcut::toggle_capture},
 };
 
 std::optional<HostShortcut> ctrl_function_shortcut(const SDL_Keysym& key) {

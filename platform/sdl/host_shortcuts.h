@@ -8,7 +8,7 @@
 namespace quinzelot {
 
 // What the window does for a shortcut of its own.
-enum class HostShortcut { toggle_fullscreen, screenshot, toggle_mute };
+enum class HostShortcut { toggle_fullscreen, screenshot, toggle_mute, toggle_capture };
 
 // What a key event is to the window.
 struct ShortcutMatch {

@@ -214,13 +214,22 @@ int run_in_window(const WindowOptions& options, const WindowRunOptions& run,
     const int refresh_hz = refresh_hz_of(opened.window.get());
     InputQueue input;
     SharedFrame frames;
+    // Outlives the game thread, so that a clip still being captured when the game ends is
+    // written out.
+    const ClipCapture::Tell tell_remark = [&options](const std::string& line) {
+        remark(options.tell_user, line);
+    };
+    ClipCapture capture(frame_interval_at(ClipSink::kFramesPerSecond), tell_remark);
+    WindowCapture window_capture(capture, options.open_clip,
+                                 user_folder("XDG_VIDEOS_DIR", "Videos"), tell_remark);
     WindowPlatform platform(input, frames, frame_interval_at(refresh_hz));
+    platform.attach_capture(capture);
     const std::unique_ptr<AudioOutput> audio = open_audio(options, platform);
     WindowLoop loop(
         {opened.window.get(), opened.renderer.get(), input, frames, platform.mute_switch(),
          options.screenshot_folder ? std::filesystem::path(*options.screenshot_folder)
                                    : user_folder("XDG_PICTURES_DIR", "Pictures"),
-         options.tell_user},
+         options.tell_user, window_capture},
         run, scaling_of(options), options.scaler, refresh_hz);
     GameThread game(program, platform, input);
     loop.run(game);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/host/clip_sink.h"
 #include "platform/sdl/picture_geometry.h"
 #include "platform/sdl/window_notice.h"
 #include "platform/seam/platform.h"
@@ -33,6 +34,8 @@ struct WindowOptions {
     std::optional<Size> window_size = std::nullopt;
     // Where the window's state is left as it closes (untouched where none opened), or null.
     std::optional<WindowState>* state_at_exit = nullptr;
+    // Opens the clips the capture key starts; empty in a build without clips.
+    OpenClip open_clip = nullptr;
 };
 
 // Opens the window, runs `program` on a game thread with the window platform while the calling

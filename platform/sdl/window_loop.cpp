@@ -163,6 +163,9 @@ void WindowLoop::carry_out(HostShortcut shortcut) {
         case HostShortcut::toggle_mute:
             m_parts.mute.toggle();
             return;
+        case HostShortcut::toggle_capture:
+            m_parts.capture.toggle();
+            return;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/sdl/pushed_event_signal.h"
 #include "platform/sdl/screen_presenter.h"
 #include "platform/sdl/shared_frame.h"
+#include "platform/sdl/window_capture.h"
 #include "platform/sdl/window_notice.h"
 #include "platform/sdl/window_run.h"
 
@@ -37,6 +38,7 @@ class WindowLoop {
         std::filesystem::path screenshot_folder;
         // Where the loop's remarks go (a screenshot written, the sound lost).
         TellUser tell_user;
+        WindowCapture& capture;
     };
     WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling scaling, Scaler scaler,
                int refresh_hz);

@@ -97,6 +97,9 @@ void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::ui
     if (m_audio) {
         m_audio->note(at, divisor);
     }
+    if (m_capture != nullptr) {
+        m_capture->note(at, divisor);
+    }
 }
 
 void WindowPlatform::speaker_off(MachineTime at) {
@@ -105,12 +108,18 @@ void WindowPlatform::speaker_off(MachineTime at) {
     if (m_audio) {
         m_audio->off(at);
     }
+    if (m_capture != nullptr) {
+        m_capture->off(at);
+    }
 }
 
 void WindowPlatform::bell(MachineTime at) {
     m_active_until = std::max(m_active_until, at + SoundMixer::kBellClocks + kStillAfterClocks);
     if (m_audio) {
         m_audio->bell(at);
+    }
+    if (m_capture != nullptr) {
+        m_capture->bell(at);
     }
 }
 
@@ -166,6 +175,9 @@ void WindowPlatform::observe_display(MachineTime now) {
     if (m_composer.observe(*m_display, now) && m_composer.frame_changed()) {
         m_active_until = now + kStillAfterClocks;
         m_frames.publish(m_composer.frame());
+        if (m_capture != nullptr) {
+            m_capture->frame(m_composer.frame(), now);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/host/clip_capture.h"
 #include "platform/host/frame_composer.h"
 #include "platform/host/machine_clock.h"
 #include "platform/sdl/audio_feed.h"
@@ -40,6 +41,8 @@ class WindowPlatform final : public Platform {
     // Before the run: the sound goes into `ring`, held at `target_fill_samples`. Without it the
     // window is silent.
     void attach_audio(SampleRing& ring, std::size_t target_fill_samples);
+    // Before the run: every frame and every change of the loudspeaker go to `capture` as well.
+    void attach_capture(ClipCapture& capture) { m_capture = &capture; }
     // What the sound's feed did, if there was sound.
     std::optional<AudioFeedFigures> audio_figures() const;
 
@@ -61,6 +64,7 @@ class WindowPlatform final : public Platform {
     bool m_stopped = false;
     MuteSwitch m_mute;
     std::optional<AudioFeed> m_audio;
+    ClipCapture* m_capture = nullptr;
     MachineTime m_next_feed = 0;
     MachineTime m_next_clock_check = 0;
     // Until when the game counts as active (see keep_to_wall_clock): a frame showed a change or

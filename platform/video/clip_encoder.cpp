@@ -8,13 +8,13 @@
 
 #include "platform/host/frame_image.h"
 #include "platform/video/clip_kind.h"
+#include "platform/video/clip_picture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace quinzelot {
@@ -100,11 +100,6 @@ AVSampleFormat sample_format_for(const AVCodec& codec) {
     return AV_SAMPLE_FMT_NONE;
 }
 
-// The index of a palette colour in kPalette by its two top bits per component.
-int colour_key(Rgb colour) {
-    return (colour.r >> 6) << 4 | (colour.g >> 6) << 2 | colour.b >> 6;
-}
-
 struct ContextFree {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
@@ -113,9 +108,6 @@ struct FrameFree {
 };
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
 
 // One stream of the file and its encoder.
@@ -164,10 +156,11 @@ class FfmpegClip final : public ClipSink {
     bool m_finished = false;
     EncodedStream m_video;
     EncodedStream m_audio;
-    std::unique_ptr<AVFrame, FrameFree> m_rgb;  // the picture before the colour conversion
-    std::unique_ptr<SwsContext, ScalerFree> m_to_yuv;
     std::unique_ptr<AVPacket, PacketFree> m_packet{av_packet_alloc()};
-    FrameImage m_image;
+    // The text mode's rendering, and the picture in the video frame and the one painted next.
+    FrameImage m_rendered;
+    IndexPicture m_picture;
+    IndexPicture m_next_picture;
     bool m_have_picture = false;
     std::int64_t m_picture_from = 0;
     // How many frames each picture not yet written out lasts, by its first frame, where pictures
@@ -240,22 +233,6 @@ bool FfmpegClip::start_video() {
         return false;
     }
     m_video.stream->sample_aspect_ratio = kSampleAspect;
-    if (m_codecs.pixels == AV_PIX_FMT_YUV420P) {
-        m_rgb.reset(av_frame_alloc());
-        m_rgb->format = AV_PIX_FMT_RGB24;
-        m_rgb->width = context.width;
-        m_rgb->height = context.height;
-        if (!check(av_frame_get_buffer(m_rgb.get(), 0), "make a picture")) {
-            return false;
-        }
-        m_to_yuv.reset(sws_getContext(context.width, context.height, AV_PIX_FMT_RGB24,
-                                      context.width, context.height, AV_PIX_FMT_YUV420P, SWS_POINT,
-                                      nullptr, nullptr, nullptr));
-        if (!m_to_yuv) {
-            fail("cannot convert the colours");
-            return false;
-        }
-    }
     AVFrame& frame = *m_video.frame;
     frame.format = context.pix_fmt;
     frame.width = context.width;
@@ -356,60 +333,14 @@ void FfmpegClip::show_picture_until(std::int64_t until) {
 
 void FfmpegClip::paint(const Display& shown) {
     AVFrame& frame = *m_video.frame;
-    if (!check(av_frame_make_writable(&frame), "make a picture")) {
+    paint_indices(shown, frame.width, frame.height, m_rendered, m_next_picture);
+    if (m_have_picture && m_next_picture == m_picture) {
+        // The frame still holds it: a still screen costs a comparison.
         return;
     }
-    render_display(shown, BlinkPhase::visible, m_image);
-    const int across = frame.width / m_image.width;
-    const int down = frame.height / m_image.height;
-    AVFrame& target = m_rgb ? *m_rgb : frame;
-    const int bytes_per_pixel = target.format == AV_PIX_FMT_BGR0   ? 4
-                                : target.format == AV_PIX_FMT_PAL8 ? 1
-                                                                   : 3;
-    std::array<std::uint8_t, 64> index_of{};
-    if (target.format == AV_PIX_FMT_PAL8) {
-        auto* palette = reinterpret_cast<std::uint32_t*>(target.data[1]);
-        for (std::size_t i = 0; i < kPalette.size(); ++i) {
-            const Rgb colour = kPalette[i];
-            palette[i] = 0xff000000u | std::uint32_t{colour.r} << 16 |
-                         std::uint32_t{colour.g} << 8 | colour.b;
-            index_of[static_cast<std::size_t>(colour_key(colour))] = static_cast<std::uint8_t>(i);
-        }
-    }
-    for (int y = 0; y < m_image.height; ++y) {
-        std::uint8_t* row =
-            target.data[0] + static_cast<std::ptrdiff_t>(y * down) * target.linesize[0];
-        const Rgb* source = &m_image.pixels[static_cast<std::size_t>(y * m_image.width)];
-        std::uint8_t* out = row;
-        for (int x = 0; x < m_image.width; ++x) {
-            const Rgb colour = source[x];
-            for (int copy = 0; copy < across; ++copy, out += bytes_per_pixel) {
-                switch (target.format) {
-                    case AV_PIX_FMT_BGR0:
-                        out[0] = colour.b;
-                        out[1] = colour.g;
-                        out[2] = colour.r;
-                        out[3] = 0;
-                        break;
-                    case AV_PIX_FMT_PAL8:
-                        out[0] = index_of[static_cast<std::size_t>(colour_key(colour))];
-                        break;
-                    default:
-                        out[0] = colour.r;
-                        out[1] = colour.g;
-                        out[2] = colour.b;
-                        break;
-                }
-            }
-        }
-        for (int copy = 1; copy < down; ++copy) {
-            std::memcpy(row + static_cast<std::ptrdiff_t>(copy) * target.linesize[0], row,
-                        static_cast<std::size_t>(frame.width * bytes_per_pixel));
-        }
-    }
-    if (m_rgb) {
-        sws_scale(m_to_yuv.get(), m_rgb->data, m_rgb->linesize, 0, frame.height, frame.data,
-                  frame.linesize);
+    std::swap(m_picture, m_next_picture);
+    if (check(av_frame_make_writable(&frame), "make a picture")) {
+        write_picture(m_picture, frame);
     }
 }
 

@@ -20,6 +20,11 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+#ifdef QUINZELOT_WITH_VIDEO
+#include "platform/video/clip_encoder.h"
+#include "support/clip_reader.h"
+#endif
+
 namespace quinzelot {
 namespace {
 
@@ -601,6 +606,77 @@ TEST_F(SdlWindow, TheProgramSaysHowToRunHeadlessUnderTheNameItWasStartedBy) {
                                   " --headless SCRIPT\n"))
         << run.err;
 }
+
+#ifdef QUINZELOT_WITH_VIDEO
+// Lets `duration` of machine time pass, a pixel of row 100 lit at every step.
+void draw_for(Platform& platform, Display& display, MachineTime& now, MachineTime duration) {
+    const MachineTime until = now + duration;
+    while (now < until) {
+        now = platform.wait(now, std::min(until, now + kOneSecond / 1000));
+        platform.advance(now);
+        display.set_pixel(static_cast<int>(now / (kOneSecond / 100) % kPixelWidth), 100, 15);
+    }
+}
+
+TEST_F(SdlWindow, CtrlF8CapturesAClipWithItsSoundIntoTheVideosFolder) {
+    const testing::TempDir videos;
+    setenv("XDG_VIDEOS_DIR", videos.path().c_str(), 1);
+    WindowOptions options = kTwiceSize;
+    options.open_clip = [](const std::string& path, int scale, std::string& error) {
+        return open_clip(path, ClipSize{scale}, error);
+    };
+    // The lines come from the main thread and from the capture's own.
+    std::mutex told_mutex;
+    std::string messages;
+    options.tell_user = [&](const WindowNotice& notice) {
+        const std::lock_guard lock(told_mutex);
+        messages += notice.detail + "\n";
+    };
+    const int status = run_in_test_window(options, [&](Platform& platform) {
+        Display display;
+        display.mode = ScreenMode::pixels;
+        platform.attach_display(display);
+        MachineTime now = 0;
+        draw_for(platform, display, now, kOneSecond / 10);
+        inject_with_ctrl("F8");
+        platform.speaker_note(now, 1193, 2000);
+        draw_for(platform, display, now, kOneSecond);
+        platform.speaker_off(now);
+        inject_with_ctrl("F8");
+        draw_for(platform, display, now, kOneSecond / 5);
+        return 0;
+    });
+    unsetenv("XDG_VIDEOS_DIR");
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> clips = screenshots_in(videos.path());
+    ASSERT_EQ(clips.size(), 1u) << messages;
+    const std::string path = (videos.path() / clips[0]).string();
+    EXPECT_TRUE(path.ends_with(".webm"));
+    EXPECT_NE(messages.find("capturing the video " + path + " (Ctrl+F8 stops)\n"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("saved the video " + path + " ("), std::string::npos) << messages;
+
+    testing::DecodedClip clip;
+    FrameImage last;
+    ASSERT_EQ(testing::read_clip(path, clip, [&](const FrameImage& frame) { last = frame; }), "");
+    EXPECT_EQ(clip.video_codec, "vp9");
+    EXPECT_EQ(clip.audio_codec, "opus");
+    // About a second of frames: however late the keys are taken, never fewer than half.
+    EXPECT_GE(clip.frames, 30);
+    EXPECT_NEAR(clip.duration_seconds, clip.frames / 60.0, 0.05);
+    const auto loudest =
+        std::ranges::max(clip.samples, {}, [](std::int16_t s) { return std::abs(s); });
+    EXPECT_GT(std::abs(loudest), 1000) << "the note is heard";
+    // The row drawn is in the picture, white among black.
+    ASSERT_EQ(last.width, 640);
+    int lit = 0;
+    for (int x = 0; x < last.width; ++x) {
+        lit += last.pixels[static_cast<std::size_t>(100 * last.width + x)].r > 200;
+    }
+    EXPECT_GT(lit, 100);
+}
+#endif
 
 }  // namespace
 }  // namespace quinzelot
