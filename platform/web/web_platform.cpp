@@ -35,7 +35,7 @@ constexpr MachineTime kBlinkHalfClocks = kTimerHz * 16 / 70;
 // millisecond.
 constexpr MachineTime kSoundStepClocks = kTimerHz / 1000;
 constexpr std::size_t kSoundPieceSamples = SpeakerSynth::kSampleRateHz / 100;
-// How long a waiting game may leave the sound's queue unfed.
+// How long a waiting game may leave the sound's queue unfed while it sounds.
 constexpr MachineTime kSoundFeedIntervalClocks = kTimerHz / 100;
 
 std::optional<InputEvent> input_event_of(const page::Event& event) {
@@ -130,7 +130,13 @@ MachineTime WebPlatform::wait(MachineTime now, MachineTime limit) {
     observe_display(now);
     // Come back when the last drawing is due to be shown, and before the sound runs dry.
     MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
-    target = std::min(target, now + kSoundFeedIntervalClocks);
+    if (!m_sound_ended) {
+        target = std::min(target, now + kSoundFeedIntervalClocks);
+    }
+    if (m_display != nullptr && m_display->mode == ScreenMode::text) {
+        // The text screen's cursor blinks: a frame at each change of its phase.
+        target = std::min(target, std::max(now, (now / kBlinkHalfClocks + 1) * kBlinkHalfClocks));
+    }
     // Within the margin machine time runs on without giving the thread back, as it does while
     // the game runs: a suspension costs the browser two tasks.
     const Clock::time_point until = m_clock.wall_time_of(target);

@@ -230,7 +230,7 @@ test("the gun follows the pointer", async () => {
 });
 
 test("a held button fires", async () => {
-  assert.equal(gunColumn(await canvasPicture(mouse)), aim);
+  await waitFor(`the gun at column ${aim}`, async () => gunColumn(await canvasPicture(mouse)) === aim);
   await watchForShot(mouse, aim);
   await mouse.mouse.down();
   await waitForShot(mouse, aim);

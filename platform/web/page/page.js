@@ -107,8 +107,15 @@
       rgba[to + 2] = rgb[from + 2];
     }
     page.pictureWaiting = true;
+    if (!page.drawRequested) {
+      page.drawRequested = true;
+      requestAnimationFrame(draw);
+    }
   };
 
+  // Animation frames are asked for while pictures come, and a second longer, so that the
+  // refresh is known; a page whose picture stands still asks for none.
+  let framesToKeep = 0;
   function draw(timestamp) {
     const interval = timestamp - page.lastDrawMs;
     // The display's refresh, followed slowly; a stalled or hidden page's gaps are left out.
@@ -121,9 +128,16 @@
       page.pictureWaiting = false;
       page.figures.picturesDrawn += 1;
       if (page.figures.firstPictureMs < 0) page.figures.firstPictureMs = performance.now();
+      framesToKeep = 60;
     }
-    requestAnimationFrame(draw);
+    if (framesToKeep > 0) {
+      framesToKeep -= 1;
+      requestAnimationFrame(draw);
+    } else {
+      page.drawRequested = false;
+    }
   }
+  page.drawRequested = true;
   requestAnimationFrame(draw);
 
   // Sound: the browser lets it start only on a gesture of the player.
