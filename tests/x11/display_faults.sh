@@ -19,13 +19,15 @@ start_server() {
     local number_file="$work/display"
     rm -f "$number_file"
     mkfifo "$number_file"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    # Without -noreset the server starts over whenever its last client leaves (each probe
+    # below is one), and a window manager that came in just then would find no server.
+    Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
     server=$!
     read -r display <"$number_file"
     DISPLAY=":$display" openbox --sm-disable >/dev/null 2>&1 &
     # The window manager must be in charge before the window maps, or the map it missed is
     # never answered and SDL waits for it for ever; its own window shows that it is.
-    for _ in $(seq 600); do
+    for _ in $(seq 1800); do
         DISPLAY=":$display" xdotool search --class Openbox >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -44,8 +46,9 @@ try() {
     local game=$!
     # The recording is made when the game starts, after its window is up and mapped (SDL waits
     # for a window it makes to be mapped, and one destroyed before would keep it waiting).
+    # Patience that only a broken build exhausts, however loaded the machine.
     local window=""
-    for _ in $(seq 600); do
+    for _ in $(seq 1800); do
         if grep -q '^clock' "$work/$fault.rec" 2>/dev/null; then
             window=$(DISPLAY=":$display" xdotool search --onlyvisible --name '^Quinzelot$' \
                 2>/dev/null | head -1) || true
@@ -53,6 +56,12 @@ try() {
         fi
         sleep 0.1
     done
+    if [ -z "$window" ]; then
+        echo "$fault: the game's window never showed; stderr:"; cat "$work/$fault.err"
+        kill "$game" "$server" 2>/dev/null || true
+        failed=1
+        return
+    fi
     DISPLAY=":$display" xdotool mousemove --window "$window" 40 40 >/dev/null 2>&1 || true
     sleep 0.5
     if [ "$fault" = close ]; then
