@@ -18,6 +18,9 @@
 #include "game/program.h"
 #include "platform/headless/headless_run.h"
 
+#if defined(QUINZELOT_WITH_SDL) || defined(QUINZELOT_WITH_VIDEO)
+#include "app/loadable_module.h"
+#endif
 #ifdef QUINZELOT_WITH_SDL
 #include "platform/sdl/window.h"
 #endif
@@ -45,8 +48,15 @@ int print(std::string_view name, const std::string& text) {
 }
 
 #ifdef QUINZELOT_WITH_VIDEO
+// Clips come from the clip module, loaded by the first run that writes one.
 std::unique_ptr<ClipSink> open_video_clip(const std::string& path, int scale, std::string& error) {
-    return open_clip(path, ClipSize{scale}, error);
+    const Checked<void*> entry = module_symbol(kClipModuleFile, kClipModuleEntry);
+    if (!entry.ok()) {
+        error = "cannot write the video " + path + ": " + describe(entry.diagnostic());
+        return nullptr;
+    }
+    return std::unique_ptr<ClipSink>(
+        reinterpret_cast<OpenClip*>(entry.value())(path, scale, error));
 }
 #endif
 
@@ -105,7 +115,12 @@ int run_window(std::string_view name, const char* started_as, WindowSetup setup,
     setup.options.tell_user = [&](const WindowNotice& notice) {
         tell_user(name, started_as, notice);
     };
-    const int status = run_in_window(setup.options, chosen);
+    const Checked<void*> entry = module_symbol(kWindowModuleFile, kWindowModuleEntry);
+    if (!entry.ok()) {
+        setup.options.tell_user({WindowNotice::Kind::no_window, describe(entry.diagnostic())});
+        return 1;
+    }
+    const int status = reinterpret_cast<RunInWindow*>(entry.value())(setup.options, chosen);
     if (at_exit && setup.settings_path) {
         if (const std::optional<Diagnostic> failed =
                 remember_window_state(*setup.settings_path, *at_exit)) {

@@ -45,4 +45,10 @@ struct WindowOptions {
 // it tells the user (display_gone) and returns 1.
 int run_in_window(const WindowOptions& options, const std::function<int(Platform&)>& program);
 
+// The window is built as a module of its own (window_module.cpp), which the program loads only
+// when it opens a window: the file, and the name of its run_in_window.
+inline constexpr const char* kWindowModuleFile = "quinzelot-window.so";
+inline constexpr const char* kWindowModuleEntry = "quinzelot_run_in_window";
+using RunInWindow = int(const WindowOptions&, const std::function<int(Platform&)>&);
+
 }  // namespace quinzelot

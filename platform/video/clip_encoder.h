@@ -20,4 +20,10 @@ struct ClipSize {
 // the same file.
 std::unique_ptr<ClipSink> open_clip(const std::string& path, ClipSize size, std::string& error);
 
+// Clips are built as a module of their own (clip_module.cpp), which the program loads only when
+// it writes one: the file, and the name of its open_clip, whose sink the caller owns.
+inline constexpr const char* kClipModuleFile = "quinzelot-video.so";
+inline constexpr const char* kClipModuleEntry = "quinzelot_open_clip";
+using OpenClip = ClipSink*(const std::string& path, int scale, std::string& error);
+
 }  // namespace quinzelot
