@@ -56,7 +56,7 @@ std::unique_ptr<ClipSink> open_video_clip(const std::string& path, int scale, st
         return nullptr;
     }
     return std::unique_ptr<ClipSink>(
-        reinterpret_cast<OpenClip*>(entry.value())(path, scale, error));
+        reinterpret_cast<OpenClipEntry*>(entry.value())(path, scale, error));
 }
 #endif
 

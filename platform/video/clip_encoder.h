@@ -24,6 +24,6 @@ std::unique_ptr<ClipSink> open_clip(const std::string& path, ClipSize size, std:
 // it writes one: the file, and the name of its open_clip, whose sink the caller owns.
 inline constexpr const char* kClipModuleFile = "quinzelot-video.so";
 inline constexpr const char* kClipModuleEntry = "quinzelot_open_clip";
-using OpenClip = ClipSink*(const std::string& path, int scale, std::string& error);
+using OpenClipEntry = ClipSink*(const std::string& path, int scale, std::string& error);
 
 }  // namespace quinzelot

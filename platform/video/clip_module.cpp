@@ -7,6 +7,6 @@ __attribute__((visibility("default"))) quinzelot::ClipSink* quinzelot_open_clip(
 }
 
 quinzelot::ClipSink* quinzelot_open_clip(const std::string& path, int scale, std::string& error) {
-    static_assert(std::is_same_v<decltype(quinzelot_open_clip), quinzelot::OpenClip>);
+    static_assert(std::is_same_v<decltype(quinzelot_open_clip), quinzelot::OpenClipEntry>);
     return quinzelot::open_clip(path, quinzelot::ClipSize{scale}, error).release();
 }
