@@ -1,6 +1,8 @@
 # make play: install what the game needs, build the program alone, open the game.
 # make test: install what testing needs too, build everything, check formatting, pass every
 #            test (also under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang).
+# make bench: the benchmarks' figures; make bench-window: the window's latency and start-up
+#            measured from outside, in an X server of its own.
 # make fuzz: build the libFuzzer targets with clang and run each for FUZZ_SECONDS over its seeds;
 #            make fuzz-smoke runs each over the same inputs every time (their number in
 #            fuzz/smoke-runs, from the fixed FUZZ_SMOKE_SEED), for CI.
@@ -36,7 +38,7 @@ PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-con
                  libavcodec-dev libavformat-dev libavutil-dev
 TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev \
                  libswscale-dev \
-                 python3 groff man-db xvfb openbox xdotool
+                 python3 groff man-db xvfb openbox xdotool libx11-dev libxtst-dev
 PACKAGES := $(PLAY_PACKAGES) $(TEST_PACKAGES)
 # The browser build: Debian's emcc (node-acorn for its optimising link), dpkg-dev to unpack
 # Debian's zlib and libpng sources for it; chromium for the page's tests.
@@ -54,7 +56,7 @@ SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 .PHONY: all print-packages deps play-deps build play-build play test unit-test sanitize-test
-.PHONY: check-format format bench clean
+.PHONY: check-format format bench bench-window clean
 .PHONY: fuzz-build fuzz fuzz-smoke fuzz-coverage soak web web-deps test-web bench-web install deb
 .PHONY: check-packaging build-headless-only
 
@@ -112,6 +114,14 @@ format: deps
 
 bench: build
 	./$(BUILD)/bench/quinzelot_bench
+
+# The window measured from outside in an X server of its own (bench/x11/window_latency.sh):
+# XTest pointer move -> gun in X framebuffer, and exec -> the prompt's pixels. BENCH_WINDOW
+# names the modes (pointer, startup, cold-startup).
+BENCH_WINDOW ?= pointer startup
+bench-window: build
+	bench/x11/window_latency.sh $(BUILD)/bench/quinzelot_window_latency_bench $(BUILD)/quinzelot \
+	    $(BENCH_WINDOW)
 
 fuzz-build: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
