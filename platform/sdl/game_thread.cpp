@@ -1,10 +1,14 @@
 #include "platform/sdl/game_thread.h"
 
+#include <pthread.h>
+
 namespace quinzelot {
 
 GameThread::GameThread(const std::function<int(Platform&)>& program, Platform& platform,
                        InputQueue& input)
     : m_input(input), m_thread([this, &program, &platform] {
+          // Named, so that the process's threads can be told apart when measured.
+          pthread_setname_np(pthread_self(), "game");
           try {
               m_exit_status = program(platform);
           } catch (const HostStop& stop) {
