@@ -40,6 +40,7 @@ void fire_shots(Machine& machine, ToneOutput& tones, MachineTime until) {
 
 void BM_WindowAudioContinuousShots(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    state.SetLabel("latency: a note's machine time -> the device plays it");
     for (auto _ : state) {
         const std::unique_ptr<AudioOutput> audio = AudioOutput::open();
         if (!audio) {

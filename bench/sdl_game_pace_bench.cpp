@@ -354,13 +354,19 @@ void run_game_pace(benchmark::State& state, bool capturing) {
     }
 }
 
+constexpr const char* kPaceLabel =
+    "game thread's loudspeaker calls: first chirp -> last, a shot's first note -> the next "
+    "change after its last";
+
 void BM_GamePaceInWindow(benchmark::State& state) {
+    state.SetLabel(kPaceLabel);
     run_game_pace(state, false);
 }
 BENCHMARK(BM_GamePaceInWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 #ifdef QUINZELOT_WITH_VIDEO
 void BM_GamePaceInWindowCapturingAClip(benchmark::State& state) {
+    state.SetLabel(kPaceLabel);
     run_game_pace(state, true);
 }
 BENCHMARK(BM_GamePaceInWindowCapturingAClip)

@@ -185,9 +185,11 @@ void BM_WindowWaitingForAKey(benchmark::State& state) {
 BENCHMARK(BM_WindowWaitingForAKey)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // From the call that opens the window to the first frame drawn, within this process (the
-// program's own loading comes before it).
-void BM_WindowStartUpToFirstFrame(benchmark::State& state) {
+// program's own loading comes before it); the frame is read back before it is presented.
+// From exec to the pixels in a real X framebuffer: bench/x11/.
+void BM_RunInWindowToFirstFrameDrawn(benchmark::State& state) {
     use_offscreen_window();
+    state.SetLabel("run_in_window called -> first frame drawn, before its present");
     for (auto _ : state) {
         std::atomic<bool> drawn = false;
         Clock::time_point first_frame;
@@ -204,7 +206,7 @@ void BM_WindowStartUpToFirstFrame(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(first_frame - start).count();
     }
 }
-BENCHMARK(BM_WindowStartUpToFirstFrame)
+BENCHMARK(BM_RunInWindowToFirstFrameDrawn)
     ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -220,9 +222,10 @@ bool shows_gun_at(const sdl_testing::DrawnFrame& frame, int x) {
 
 // From a host pointer event to the first drawn frame that shows the gun at its new column, over
 // moves at scattered phases of the frame cycle. The frame is read back before it is presented,
-// which the offscreen driver does at once.
-void BM_PointerToGunOnScreen(benchmark::State& state) {
+// which the offscreen driver does at once. From a real pointer to the X framebuffer: bench/x11/.
+void BM_SdlPushEventToGunInDrawnFrame(benchmark::State& state) {
     use_offscreen_window();
+    state.SetLabel("SDL_PushEvent of the motion -> gun in the frame drawn, before its present");
     constexpr int kMoves = 120;
     for (auto _ : state) {
         std::mutex mutex;
@@ -267,7 +270,10 @@ void BM_PointerToGunOnScreen(benchmark::State& state) {
         state.counters["max_ms"] = latencies_ms.empty() ? 0 : latencies_ms.back();
     }
 }
-BENCHMARK(BM_PointerToGunOnScreen)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlPushEventToGunInDrawnFrame)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quinzelot
