@@ -128,15 +128,20 @@ void WebPlatform::suspend_until(Clock::time_point until) {
 
 MachineTime WebPlatform::wait(MachineTime now, MachineTime limit) {
     observe_display(now);
-    // Come back when the last drawing is due to be shown, and before the sound runs dry.
-    MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
+    // Come back when the game's timers are due, when a frame that may show something new ends,
+    // and before the sound runs dry; a still screen waits for none of its frames.
+    MachineTime target = limit;
+    if (next_frame_may_differ(now)) {
+        target = std::min(target, m_composer.unshown_until().value_or(limit));
+    }
     if (!m_sound_ended) {
         target = std::min(target, now + kSoundFeedIntervalClocks);
     }
     if (m_display != nullptr && m_display->mode == ScreenMode::text) {
         // The text screen's cursor blinks: a frame at each change of its phase.
-        target = std::min(target, std::max(now, (now / kBlinkHalfClocks + 1) * kBlinkHalfClocks));
+        target = std::min(target, (now / kBlinkHalfClocks + 1) * kBlinkHalfClocks);
     }
+    target = std::max(now, target);
     // Within the margin machine time runs on without giving the thread back, as it does while
     // the game runs: a suspension costs the browser two tasks.
     const Clock::time_point until = m_clock.wall_time_of(target);
@@ -191,7 +196,11 @@ void WebPlatform::observe_display(MachineTime now) {
     if (!m_composer.observe(*m_display, now)) {
         return;
     }
-    show_frame(now);
+    m_pixel_writes_at_frame_end_before = m_pixel_writes_at_frame_end;
+    m_pixel_writes_at_frame_end = m_display->pixel_writes();
+    if (m_composer.frame_changed() || blink_changed(now)) {
+        show_frame(now);
+    }
     // The next frame ends just before the page's next animation frame, so that it shows the
     // newest input.
     const double lead_ms = page::next_draw_ms() - page::now_ms() - kFrameLeadMs;
@@ -203,11 +212,29 @@ void WebPlatform::observe_display(MachineTime now) {
     }
 }
 
+bool WebPlatform::next_frame_may_differ(MachineTime now) const {
+    if (m_display == nullptr) {
+        return false;
+    }
+    // A frame shows the marks of the pixels written during its interval, and the one after it
+    // the screen as it stands: only a write during the last frame's interval or since, or a
+    // change of the text, the cursor or the mode, makes the next frame differ from the last.
+    return m_shown.pixels.empty() ||
+           m_display->pixel_writes() != m_pixel_writes_at_frame_end_before ||
+           !m_composer.frame().shows_the_same_but_pixels_as(*m_display) || blink_changed(now);
+}
+
+bool WebPlatform::blink_changed(MachineTime now) const {
+    return m_display->mode == ScreenMode::text && blink_phase_at(now) != m_shown_blink_phase;
+}
+
 void WebPlatform::show_frame(MachineTime now) {
-    render_display(m_composer.frame(), blink_phase_at(now), m_rendered);
-    // Most frames of a waiting game are the picture already shown. The pictures are compared
-    // as bytes: an element-wise comparison costs a tenth of the main thread at 60 frames a
-    // second in a build for size.
+    m_shown_blink_phase = blink_phase_at(now);
+    render_display(m_composer.frame(), m_shown_blink_phase, m_rendered);
+    // A changed frame may still be the picture shown: a change of the blink's phase with
+    // nothing blinking, a pixel written in its own colour. The pictures are compared as bytes:
+    // an element-wise comparison costs a tenth of the main thread at 60 frames a second in a
+    // build for size.
     static_assert(sizeof(Rgb) == 3, "the pictures are packed RGB triples");
     if (m_rendered.width == m_shown.width && m_rendered.pixels.size() == m_shown.pixels.size() &&
         std::memcmp(m_rendered.pixels.data(), m_shown.pixels.data(),

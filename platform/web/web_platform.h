@@ -42,6 +42,10 @@ class WebPlatform final : public Platform {
     // Gives the browser the thread until `until`, or until input comes.
     void suspend_until(Clock::time_point until);
     void observe_display(MachineTime now);
+    // Whether the frame under way may show something the last frame did not.
+    bool next_frame_may_differ(MachineTime now) const;
+    // Whether the text screen's blink has changed its phase since the picture last shown.
+    bool blink_changed(MachineTime now) const;
     void show_frame(MachineTime now);
     void feed_sound(MachineTime now);
 
@@ -55,6 +59,10 @@ class WebPlatform final : public Platform {
     // changed shortly before.
     MachineTime m_active_until = 0;
     std::uint32_t m_pixel_writes_seen = 0;
+    // The pixel screen's count of writes when the last frame ended, and the frame before it.
+    std::uint64_t m_pixel_writes_at_frame_end = 0;
+    std::uint64_t m_pixel_writes_at_frame_end_before = 0;
+    BlinkPhase m_shown_blink_phase = BlinkPhase::visible;
     bool m_sounding = false;
     // The picture the page shows, and the next one.
     FrameImage m_shown;
