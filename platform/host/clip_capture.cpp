@@ -87,6 +87,10 @@ void ClipCapture::push_sound(Item item) {
 }
 
 void ClipCapture::push(Item item) {
+    // The loudspeaker changes hundreds of times a second while a shot climbs: its changes wait
+    // for the next frame to wake the worker, which renders the sound only up to a frame anyway.
+    const bool wakes_worker =
+        !std::holds_alternative<NoteItem>(item) && !std::holds_alternative<BellItem>(item);
     {
         const std::lock_guard lock(m_mutex);
         if (std::holds_alternative<FrameItem>(item)) {
@@ -103,7 +107,9 @@ void ClipCapture::push(Item item) {
         }
         m_items.push_back(std::move(item));
     }
-    m_changed.notify_all();
+    if (wakes_worker) {
+        m_changed.notify_all();
+    }
 }
 
 void ClipCapture::run_worker() {

@@ -9,6 +9,7 @@
 #include "platform/host/frame_image.h"
 #include "platform/video/clip_kind.h"
 #include "platform/video/clip_picture.h"
+#include "platform/video/vp9_repeat.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,6 +28,21 @@ constexpr AVRational kSampleAspect{5, 12};
 // Where an encoder takes any number of samples a frame, it gets them this many at a time.
 constexpr int kVariableAudioFrameSamples = 4096;
 
+// How a kind writes the frames that show the picture of the frame before again.
+enum class Repeats {
+    // The animated pictures give each picture its own delay: a picture is written once, lasting
+    // until the next (their encoders fail on a repeat of the same picture, which has nothing to
+    // draw).
+    lengthened,
+    // Each frame coded anew: H.264's encoder codes a still frame in a few bytes, quickly.
+    encoded,
+    // A codec of key frames alone: the packet of the picture again, at the frame's time.
+    packet_copied,
+    // VP9: a frame of one byte that shows the picture kept in a reference slot again. The
+    // encoder never sees the repeats, so it is told when a key frame is due.
+    shown_again,
+};
+
 // The encoders of a kind of clip and how they are set up.
 struct KindCodecs {
     const char* muxer;
@@ -37,24 +53,23 @@ struct KindCodecs {
     // GIF counts its delays in hundredths of a second, and browsers slow a delay of one down:
     // 50 frames a second is the most a GIF plays as written.
     int frames_per_second;
-    // The animated pictures give each picture its own delay: a picture is written once, lasting
-    // until the next (their encoders fail on a repeat of the same picture, which has nothing to
-    // draw). The video codecs repeat it at every frame, for players that count frames.
-    bool repeats_pictures;
+    // The video codecs have a frame at every frame's time, for players that count frames.
+    Repeats repeats;
 };
 
 KindCodecs codecs_of(ClipKind kind) {
     switch (kind) {
         case ClipKind::webm:
-            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "libopus", 96000, 60, true};
+            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P,  "libopus",
+                    96000,  60,           Repeats::shown_again};
         case ClipKind::mp4:
-            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60, true};
+            return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60, Repeats::encoded};
         case ClipKind::mkv:
-            return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "flac", 0, 60, true};
+            return {"matroska", "ffv1", AV_PIX_FMT_BGR0, "flac", 0, 60, Repeats::packet_copied};
         case ClipKind::gif:
-            return {"gif", "gif", AV_PIX_FMT_PAL8, nullptr, 0, 50, false};
+            return {"gif", "gif", AV_PIX_FMT_PAL8, nullptr, 0, 50, Repeats::lengthened};
         case ClipKind::apng:
-            return {"apng", "apng", AV_PIX_FMT_RGB24, nullptr, 0, 60, false};
+            return {"apng", "apng", AV_PIX_FMT_RGB24, nullptr, 0, 60, Repeats::lengthened};
     }
     return {};
 }
@@ -137,12 +152,19 @@ class FfmpegClip final : public ClipSink {
     bool start_video();
     bool start_audio();
     bool open_encoder(EncodedStream& encoded, const AVCodec& codec, AVDictionary** options);
-    // Encodes the picture in the video frame as the frames [m_picture_from, until).
+    // Writes the picture in the video frame as the frames [m_picture_from, until).
     void show_picture_until(std::int64_t until);
+    // Writes frame `index` as a repeat of the picture coded last without coding it; false
+    // where it has to be coded.
+    bool repeat_picture(std::int64_t index);
     void paint(const Display& shown);
     void encode_samples(std::span<const std::int16_t> samples);
     // Hands `frame` (nullptr: the end) to the encoder and writes the packets it gives back.
-    void encode(EncodedStream& encoded, const AVFrame* frame);
+    void encode(EncodedStream& encoded, AVFrame* frame);
+    // Keeps what a repeat of the picture of the video packet in m_packet needs.
+    void note_video_packet();
+    // Writes m_packet into the stream of `encoded`.
+    void write_packet(const EncodedStream& encoded);
     // False after setting the failure when `code` is an error of `doing`.
     bool check(int code, const char* doing);
     void fail(const std::string& problem);
@@ -157,12 +179,21 @@ class FfmpegClip final : public ClipSink {
     EncodedStream m_video;
     EncodedStream m_audio;
     std::unique_ptr<AVPacket, PacketFree> m_packet{av_packet_alloc()};
-    // The text mode's rendering, and the picture in the video frame and the one painted next.
+    // The text mode's rendering, the display last painted, and the picture in the video frame
+    // and the one painted next.
     FrameImage m_rendered;
+    Display m_painted;
     IndexPicture m_picture;
     IndexPicture m_next_picture;
     bool m_have_picture = false;
     std::int64_t m_picture_from = 0;
+    // Whether the picture in the video frame has been coded, so that its frames can repeat it.
+    bool m_picture_coded = false;
+    // The last video packet, where repeats copy it; the reference slot of the last picture
+    // coded and the frame of the last key frame, where repeats show it again.
+    std::unique_ptr<AVPacket, PacketFree> m_coded_packet{av_packet_alloc()};
+    std::optional<int> m_coded_slot;
+    std::int64_t m_last_key_index = 0;
     // How many frames each picture not yet written out lasts, by its first frame, where pictures
     // are not repeated.
     std::map<std::int64_t, std::int64_t> m_picture_lasts;
@@ -219,8 +250,10 @@ bool FfmpegClip::start_video() {
     context.time_base = AVRational{1, m_codecs.frames_per_second};
     context.framerate = AVRational{m_codecs.frames_per_second, 1};
     context.sample_aspect_ratio = kSampleAspect;
-    // A key frame every two seconds, for seeking.
-    context.gop_size = 2 * m_codecs.frames_per_second;
+    // A key frame every two seconds, for seeking; where a repeat copies a packet, every frame
+    // is one, so that each packet decodes on its own.
+    context.gop_size =
+        m_codecs.repeats == Repeats::packet_copied ? 1 : 2 * m_codecs.frames_per_second;
     if (m_codecs.pixels == AV_PIX_FMT_YUV420P) {
         context.colorspace = AVCOL_SPC_SMPTE170M;
         context.color_primaries = AVCOL_PRI_SMPTE170M;
@@ -310,13 +343,12 @@ void FfmpegClip::frame(const Display& shown, std::int64_t index) {
         show_picture_until(at);
     }
     m_picture_from = m_have_picture ? at : 0;
-    m_have_picture = true;
     paint(shown);
 }
 
 void FfmpegClip::show_picture_until(std::int64_t until) {
     AVFrame& frame = *m_video.frame;
-    if (!m_codecs.repeats_pictures) {
+    if (m_codecs.repeats == Repeats::lengthened) {
         if (m_picture_from < until) {
             frame.pts = m_picture_from;
             m_picture_lasts[m_picture_from] = until - m_picture_from;
@@ -326,22 +358,64 @@ void FfmpegClip::show_picture_until(std::int64_t until) {
         return;
     }
     for (; m_picture_from < until && !m_failure; ++m_picture_from) {
+        if (m_picture_coded && repeat_picture(m_picture_from)) {
+            continue;
+        }
         frame.pts = m_picture_from;
+        // A key frame every so many frames of time, however few of them were coded.
+        const bool key_due = m_codecs.repeats == Repeats::shown_again &&
+                             m_picture_from - m_last_key_index >= m_video.context->gop_size;
+        frame.pict_type = key_due ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         encode(m_video, &frame);
+        m_picture_coded = true;
     }
 }
 
+bool FfmpegClip::repeat_picture(std::int64_t index) {
+    switch (m_codecs.repeats) {
+        case Repeats::packet_copied:
+            if (m_coded_packet->size == 0 ||
+                !check(av_packet_ref(m_packet.get(), m_coded_packet.get()), "repeat a picture")) {
+                return false;
+            }
+            break;
+        case Repeats::shown_again:
+            if (!m_coded_slot || index - m_last_key_index >= m_video.context->gop_size ||
+                !check(av_new_packet(m_packet.get(), 1), "repeat a picture")) {
+                return false;
+            }
+            m_packet->data[0] = vp9_show_existing_frame(*m_coded_slot);
+            break;
+        case Repeats::lengthened:
+        case Repeats::encoded:
+            return false;
+    }
+    m_packet->pts = index;
+    m_packet->dts = index;
+    m_packet->duration = 1;
+    write_packet(m_video);
+    return true;
+}
+
 void FfmpegClip::paint(const Display& shown) {
+    if (m_have_picture && shown.shows_the_same_but_pixels_as(m_painted) &&
+        shown.pixel_screen() == m_painted.pixel_screen()) {
+        // The frame still holds it: a still screen costs a comparison.
+        return;
+    }
+    m_painted = shown;
     AVFrame& frame = *m_video.frame;
     paint_indices(shown, frame.width, frame.height, m_rendered, m_next_picture);
     if (m_have_picture && m_next_picture == m_picture) {
-        // The frame still holds it: a still screen costs a comparison.
         return;
     }
     std::swap(m_picture, m_next_picture);
     if (check(av_frame_make_writable(&frame), "make a picture")) {
-        write_picture(m_picture, frame);
+        // The frame holds the picture before, which it keeps where the new one is the same.
+        write_picture(m_picture, m_have_picture ? &m_next_picture : nullptr, frame);
     }
+    m_have_picture = true;
+    m_picture_coded = false;
 }
 
 void FfmpegClip::sound(std::span<const std::int16_t> samples) {
@@ -414,7 +488,7 @@ std::optional<std::string> FfmpegClip::finish(std::int64_t last_index) {
     return m_failure;
 }
 
-void FfmpegClip::encode(EncodedStream& encoded, const AVFrame* frame) {
+void FfmpegClip::encode(EncodedStream& encoded, AVFrame* frame) {
     if (!check(avcodec_send_frame(encoded.context.get(), frame), "encode")) {
         return;
     }
@@ -427,20 +501,45 @@ void FfmpegClip::encode(EncodedStream& encoded, const AVFrame* frame) {
             return;
         }
         if (&encoded == &m_video) {
-            // Without its length a muxer that trims to the last timestamp would cut the last
-            // picture off.
-            const auto lasts = m_picture_lasts.find(m_packet->pts);
-            m_packet->duration = lasts == m_picture_lasts.end() ? 1 : lasts->second;
-            if (lasts != m_picture_lasts.end()) {
-                m_picture_lasts.erase(lasts);
-            }
+            note_video_packet();
         }
-        av_packet_rescale_ts(m_packet.get(), encoded.context->time_base, encoded.stream->time_base);
-        m_packet->stream_index = encoded.stream->index;
-        if (!check(av_interleaved_write_frame(m_format, m_packet.get()), "write")) {
+        write_packet(encoded);
+        if (m_failure) {
             return;
         }
     }
+}
+
+void FfmpegClip::note_video_packet() {
+    // Without its length a muxer that trims to the last timestamp would cut the last picture
+    // off.
+    const auto lasts = m_picture_lasts.find(m_packet->pts);
+    m_packet->duration = lasts == m_picture_lasts.end() ? 1 : lasts->second;
+    if (lasts != m_picture_lasts.end()) {
+        m_picture_lasts.erase(lasts);
+    }
+    if ((m_packet->flags & AV_PKT_FLAG_KEY) != 0) {
+        m_last_key_index = m_packet->pts;
+    }
+    switch (m_codecs.repeats) {
+        case Repeats::packet_copied:
+            av_packet_unref(m_coded_packet.get());
+            check(av_packet_ref(m_coded_packet.get(), m_packet.get()), "keep a picture");
+            return;
+        case Repeats::shown_again:
+            m_coded_slot = vp9_slot_keeping_shown_frame(
+                std::span(m_packet->data, static_cast<std::size_t>(m_packet->size)));
+            return;
+        case Repeats::lengthened:
+        case Repeats::encoded:
+            return;
+    }
+}
+
+void FfmpegClip::write_packet(const EncodedStream& encoded) {
+    av_packet_rescale_ts(m_packet.get(), encoded.context->time_base, encoded.stream->time_base);
+    m_packet->stream_index = encoded.stream->index;
+    check(av_interleaved_write_frame(m_format, m_packet.get()), "write");
 }
 
 bool FfmpegClip::check(int code, const char* doing) {

@@ -1,5 +1,6 @@
 #include "platform/video/clip_picture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -88,20 +89,36 @@ void expand_row(const Display& shown, const FrameImage& scratch, int y, int acro
         scratch.width, [&](int x) { return kIndexOfKey[colour_key(pixels[x])]; }, across, out);
 }
 
-void write_yuv(const IndexPicture& picture, AVFrame& frame) {
+// Whether rows [y, y + count) of `picture` are those of `before`.
+bool rows_kept(const IndexPicture& picture, const IndexPicture* before, int y, int count) {
+    if (before == nullptr) {
+        return false;
+    }
+    const auto from = static_cast<std::ptrdiff_t>(y) * picture.width;
+    const auto length = static_cast<std::ptrdiff_t>(count) * picture.width;
+    return std::equal(picture.indices.begin() + from, picture.indices.begin() + from + length,
+                      before->indices.begin() + from);
+}
+
+void write_yuv(const IndexPicture& picture, const IndexPicture* before, AVFrame& frame) {
     static const YuvPalette kYuv = yuv_palette();
     const auto width = static_cast<std::size_t>(picture.width);
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* in = &picture.indices[static_cast<std::size_t>(y) * width];
-        std::uint8_t* luma = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-        for (std::size_t x = 0; x < width; ++x) {
-            luma[x] = kYuv.y[in[x]];
-        }
-    }
-    // Each chroma sample is the mean of its 2 x 2 pixels.
+    // Two rows at a time, which share their chroma rows.
     for (int y = 0; y + 1 < picture.height; y += 2) {
+        if (rows_kept(picture, before, y, 2)) {
+            continue;
+        }
         const std::uint8_t* top = &picture.indices[static_cast<std::size_t>(y) * width];
         const std::uint8_t* bottom = top + width;
+        for (int row = 0; row < 2; ++row) {
+            const std::uint8_t* in = row == 0 ? top : bottom;
+            std::uint8_t* luma =
+                frame.data[0] + static_cast<std::ptrdiff_t>(y + row) * frame.linesize[0];
+            for (std::size_t x = 0; x < width; ++x) {
+                luma[x] = kYuv.y[in[x]];
+            }
+        }
+        // Each chroma sample is the mean of its 2 x 2 pixels.
         std::uint8_t* cb = frame.data[1] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[1];
         std::uint8_t* cr = frame.data[2] + static_cast<std::ptrdiff_t>(y / 2) * frame.linesize[2];
         for (std::size_t x = 0; x + 1 < width; x += 2) {
@@ -120,9 +137,13 @@ void write_yuv(const IndexPicture& picture, AVFrame& frame) {
 
 // The picture as `bytes` per pixel, each index written by `put`.
 template <int bytes, typename Put>
-void write_packed(const IndexPicture& picture, AVFrame& frame, Put put) {
+void write_packed(const IndexPicture& picture, const IndexPicture* before, AVFrame& frame,
+                  Put put) {
     const auto width = static_cast<std::size_t>(picture.width);
     for (int y = 0; y < picture.height; ++y) {
+        if (rows_kept(picture, before, y, 1)) {
+            continue;
+        }
         const std::uint8_t* in = &picture.indices[static_cast<std::size_t>(y) * width];
         std::uint8_t* out = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
         for (std::size_t x = 0; x < width; ++x, out += bytes) {
@@ -157,28 +178,30 @@ void paint_indices(const Display& shown, int width, int height, FrameImage& scra
     }
 }
 
-void write_picture(const IndexPicture& picture, AVFrame& frame) {
+void write_picture(const IndexPicture& picture, const IndexPicture* before, AVFrame& frame) {
     switch (frame.format) {
         case AV_PIX_FMT_YUV420P:
-            write_yuv(picture, frame);
+            write_yuv(picture, before, frame);
             return;
         case AV_PIX_FMT_BGR0:
-            write_packed<4>(picture, frame, [](std::uint8_t* out, Rgb colour, std::uint8_t) {
-                out[0] = colour.b;
-                out[1] = colour.g;
-                out[2] = colour.r;
-                out[3] = 0;
-            });
+            write_packed<4>(picture, before, frame,
+                            [](std::uint8_t* out, Rgb colour, std::uint8_t) {
+                                out[0] = colour.b;
+                                out[1] = colour.g;
+                                out[2] = colour.r;
+                                out[3] = 0;
+                            });
             return;
         case AV_PIX_FMT_RGB24:
-            write_packed<3>(picture, frame, [](std::uint8_t* out, Rgb colour, std::uint8_t) {
-                out[0] = colour.r;
-                out[1] = colour.g;
-                out[2] = colour.b;
-            });
+            write_packed<3>(picture, before, frame,
+                            [](std::uint8_t* out, Rgb colour, std::uint8_t) {
+                                out[0] = colour.r;
+                                out[1] = colour.g;
+                                out[2] = colour.b;
+                            });
             return;
         case AV_PIX_FMT_PAL8: {
-            write_packed<1>(picture, frame,
+            write_packed<1>(picture, before, frame,
                             [](std::uint8_t* out, Rgb, std::uint8_t index) { out[0] = index; });
             auto* palette = reinterpret_cast<std::uint32_t*>(frame.data[1]);
             for (std::size_t i = 0; i < kPalette.size(); ++i) {

@@ -31,7 +31,8 @@ void paint_indices(const Display& shown, int width, int height, FrameImage& scra
                    IndexPicture& out);
 
 // Writes `picture` into `frame`, of its size, as YUV 4:2:0 (BT.601, limited range), BGR0, RGB24
-// or PAL8 with the palette.
-void write_picture(const IndexPicture& picture, AVFrame& frame);
+// or PAL8 with the palette. Where `before` (or nullptr) is the picture the frame holds, the rows
+// they share are left as they are.
+void write_picture(const IndexPicture& picture, const IndexPicture* before, AVFrame& frame);
 
 }  // namespace quinzelot

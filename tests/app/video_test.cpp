@@ -105,23 +105,29 @@ Difference difference(const FrameImage& decoded, const FrameImage& expected) {
     return found;
 }
 
-TEST(Video, TheLosslessClipHoldsEveryFrameAndSampleOfTheRun) {
-    TempDir dir;
-    const MachineTime end = clocks_of_ms(5500);
+// The clip `clip_file` of the round that ends at `end` as played (the script "plain"), and from
+// another run the frame a window shows at each frame's time as fN.png; "" or what the runs said.
+std::string clip_and_frames_of_a_round(const TempDir& dir, MachineTime end,
+                                       const std::string& clip_file) {
     std::vector<TimedLine> with_frames = a_round();
     for (MachineTime at = 0; at <= end; at += kFrameClocks) {
         with_frames.push_back({at, "frame f" + std::to_string(at / kFrameClocks) + ".png"});
     }
     testing::write_file(dir.path() / "framed", script_of(with_frames, end));
     testing::write_file(dir.path() / "plain", script_of(a_round(), end));
-
-    // The clip of the round as played, and from another run the frame a window shows at each
-    // frame's time, and the sound the player hears.
-    const ProgramRun clip_run = run({"--headless", "plain", "--video", "round.mkv"}, dir);
-    ASSERT_EQ(clip_run.exit_status, 0) << clip_run.err;
-    EXPECT_EQ(clip_run.err, "");
+    const ProgramRun clip_run = run({"--headless", "plain", "--video", clip_file}, dir);
     const ProgramRun frames_run = run({"--headless", "framed"}, dir);
-    ASSERT_EQ(frames_run.exit_status, 0) << frames_run.err;
+    if (clip_run.exit_status != 0 || !clip_run.err.empty()) {
+        return "the clip's run: " + clip_run.err;
+    }
+    return frames_run.exit_status == 0 ? "" : "the frames' run: " + frames_run.err;
+}
+
+TEST(Video, TheLosslessClipHoldsEveryFrameAndSampleOfTheRun) {
+    TempDir dir;
+    const MachineTime end = clocks_of_ms(5500);
+    // The clip, the frames and the sound the player hears.
+    ASSERT_EQ(clip_and_frames_of_a_round(dir, end, "round.mkv"), "");
     const ProgramRun wav_run = run({"--headless", "plain", "--wav", "round.wav"}, dir);
     ASSERT_EQ(wav_run.exit_status, 0) << wav_run.err;
 
@@ -160,6 +166,72 @@ TEST(Video, TheLosslessClipHoldsEveryFrameAndSampleOfTheRun) {
     EXPECT_EQ(clip.sample_rate_hz, 48000);
     EXPECT_EQ(clip.samples.size(), (wav.size() - 44) / 2);
     EXPECT_TRUE(decoded_sound == wav.substr(44)) << "the clip's sound is the WAV's";
+}
+
+// Where `shown` and `before` (of one size) differ, how far `decoded` (a whole multiple of their
+// size) is from each: the sums of the colour components' differences.
+struct Nearness {
+    long to_shown = 0;
+    long to_before = 0;
+};
+
+Nearness nearness(const FrameImage& decoded, const FrameImage& shown, const FrameImage& before) {
+    Nearness found;
+    const int across = decoded.width / shown.width;
+    const int down = decoded.height / shown.height;
+    const auto distance = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    for (int y = 0; y < decoded.height; ++y) {
+        for (int x = 0; x < decoded.width; ++x) {
+            const auto at = static_cast<std::size_t>(y / down * shown.width + x / across);
+            if (distance(shown.pixels[at], before.pixels[at]) != 0) {
+                const Rgb pixel = decoded.pixels[static_cast<std::size_t>(y * decoded.width + x)];
+                found.to_shown += distance(pixel, shown.pixels[at]);
+                found.to_before += distance(pixel, before.pixels[at]);
+            }
+        }
+    }
+    return found;
+}
+
+TEST(Video, EachFrameOfTheLossyClipShowsWhatTheWindowShowedAtItsTime) {
+    TempDir dir;
+    const MachineTime end = clocks_of_ms(5500);
+    ASSERT_EQ(clip_and_frames_of_a_round(dir, end, "round.webm"), "");
+
+    // Each frame is nearer the picture shown at its time than the last other picture before it,
+    // where the two differ: a frame that shows a picture of its past is caught.
+    DecodedClip clip;
+    int index = 0;
+    int compared = 0;
+    int wrong = 0;
+    FrameImage shown;
+    FrameImage before;
+    const std::string error =
+        testing::read_clip(dir.file("round.webm"), clip, [&](const FrameImage& decoded) {
+            FrameImage dump;
+            ASSERT_TRUE(testing::read_png(dir.file("f" + std::to_string(index) + ".png"), dump))
+                << "no frame dump " << index;
+            if (shown.width != 0 &&
+                (dump.width != shown.width || difference(dump, shown).pixels != 0)) {
+                before = std::move(shown);
+            }
+            shown = std::move(dump);
+            EXPECT_LT(difference(decoded, shown).mean, 4.0) << "frame " << index;
+            if (before.width == shown.width) {
+                const Nearness found = nearness(decoded, shown, before);
+                ++compared;
+                if (found.to_shown >= found.to_before && ++wrong <= 3) {
+                    ADD_FAILURE() << "frame " << index << " is nearer a picture before it";
+                }
+            }
+            ++index;
+        });
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(clip.frames, frames_until(end));
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(compared, clip.frames / 2);
 }
 
 TEST(Video, EachKindDecodesWithItsCodecsLengthAndSound) {
