@@ -2,8 +2,17 @@
 // says otherwise; "disk" also writes what the device played to SDL_DISKAUDIOFILE): shot after
 // shot as a held button fires them, for QUINZELOT_AUDIO_SECONDS of wall time (default 10), and
 // the synthesis cost of the mixer that both hosts render through.
+//
+// The latency is from a sample's machine time to the moment the device plays it: the
+// synthesiser's lookahead, the game thread's lateness and the ring ahead of the sample (the
+// feed's figures), and the device's buffers behind the ring, as SDL reports their size: SDL
+// fills one buffer while the device plays the one before, so a push finds between one and two
+// buffers in the device, one and a half on average. What a driver keeps beyond SDL's buffers is
+// not known to SDL and not counted. The dummy driver plays nothing: it times its takes by
+// sleeping, so its clock runs slow, and the feed drops samples to keep up with it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -50,23 +59,30 @@ void BM_WindowAudioContinuousShots(benchmark::State& state) {
         InputQueue input;
         SharedFrame frames;
         WindowPlatform platform(input, frames, kTimerHz / 60);
-        platform.attach_audio(audio->ring(), audio->target_fill_samples());
+        platform.attach_audio(*audio);
         audio->start();
+        const auto started = std::chrono::steady_clock::now();
         Machine machine(platform);
         ToneOutput tones(machine);
         fire_shots(machine, tones,
                    static_cast<MachineTime>(run_seconds() * static_cast<double>(kTimerHz)));
         audio->stop();
+        const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
         const AudioFeedFigures feed = *platform.audio_figures();
         const AudioDeviceFigures device = audio->figures();
-        // Taken from the ring at the latest after the feed's figure; heard within two of the
-        // device's buffers after that.
-        const double buffer_ms = 2.0 * device.buffer_samples / 48.0;
+        const double buffer = device.buffer_samples;
+        const double clock_rate = static_cast<double>(device.takes) * buffer /
+                                  (ran.count() * SpeakerSynth::kSampleRateHz);
+        state.SetLabel(device.driver + " driver" +
+                       (device.driver == "dummy" ? ", a slow clock of its own sleeps" : ""));
         state.counters["seconds"] = run_seconds();
         state.counters["underruns"] = static_cast<double>(device.underruns);
-        state.counters["latency_mean_ms"] = feed.latency_mean_samples / 48.0 + buffer_ms;
+        state.counters["device_buffer_samples"] = buffer;
+        // Its takes' rate against 48 kHz: below 1 the device's clock runs slow.
+        state.counters["device_clock"] = clock_rate;
+        state.counters["latency_mean_ms"] = (feed.latency_mean_samples + 1.5 * buffer) / 48.0;
         state.counters["latency_max_ms"] =
-            static_cast<double>(feed.latency_max_samples) / 48.0 + buffer_ms;
+            (static_cast<double>(feed.latency_max_samples) + 2.0 * buffer) / 48.0;
         state.counters["repeated"] = static_cast<double>(feed.sound_samples_repeated);
         state.counters["dropped"] = static_cast<double>(feed.sound_samples_dropped);
         state.counters["lost"] = static_cast<double>(feed.samples_lost);

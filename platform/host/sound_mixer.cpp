@@ -27,6 +27,20 @@ void SoundMixer::bell(MachineTime at) {
     m_bell_ends = at + kBellClocks;
 }
 
+bool SoundMixer::silent_until_a_change() const {
+    return !m_bell_ends && m_speaker.silent_until_next_change() && !m_speaker.next_change() &&
+           m_bell.silent_until_next_change() && !m_bell.next_change();
+}
+
+void SoundMixer::skip_silence_until(MachineTime t) {
+    assert(m_speaker.silent_until_next_change() && m_bell.silent_until_next_change());
+    // Both voices to the same time, so that they go on giving the same samples.
+    const MachineTime until =
+        std::min({t, m_speaker.next_change().value_or(t), m_bell.next_change().value_or(t)});
+    m_speaker.skip_silence_until(until);
+    m_bell.skip_silence_until(until);
+}
+
 void SoundMixer::render_until(MachineTime t, std::vector<std::int16_t>& out) {
     if (m_bell_ends && *m_bell_ends < t) {
         m_bell.off(*m_bell_ends);

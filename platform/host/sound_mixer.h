@@ -32,6 +32,14 @@ class SoundMixer {
 
     // Appends the samples that no event at `t` or later can alter (see SpeakerSynth).
     void render_until(MachineTime t, std::vector<std::int16_t>& out);
+    // Whether nothing sounds and nothing will until the next note or bell: every sample from
+    // here on is 0 until then.
+    bool silent_until_a_change() const;
+    // Moves on to `t` without rendering, or to the first note or bell waiting if that comes
+    // first: the samples skipped are the 0s render_until would have appended. Only while both
+    // voices are silent until their next change (after silent_until_a_change(), until the
+    // next render).
+    void skip_silence_until(MachineTime t);
     // Samples appended so far.
     std::uint64_t samples_rendered() const { return m_speaker.samples_rendered(); }
 

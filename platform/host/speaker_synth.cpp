@@ -33,6 +33,14 @@ bool audible(std::uint32_t count) {
     return count >= kLowestAudibleCount;
 }
 
+// The samples that no change at `t` or later can alter: those before this one.
+std::uint64_t final_samples_at(MachineTime t) {
+    const std::uint64_t last_reachable = SpeakerSynth::sample_index(t) + 1;
+    return last_reachable > BandLimitedStep::kHalfWidth
+               ? last_reachable - BandLimitedStep::kHalfWidth
+               : 0;
+}
+
 // The timer's square wave: for an odd count the high half is one clock longer.
 MachineTime half_cycle(std::uint32_t count, bool high) {
     return high ? (count + 1) / 2 : count / 2;
@@ -104,11 +112,23 @@ void SpeakerSynth::render_until(MachineTime t, std::vector<std::int16_t>& out) {
         m_next_change = 0;
     }
     m_rendered_to = t;
-    const std::uint64_t last_reachable = sample_index(t) + 1;
-    emit_before(last_reachable > BandLimitedStep::kHalfWidth
-                    ? last_reachable - BandLimitedStep::kHalfWidth
-                    : 0,
-                out);
+    emit_before(final_samples_at(t), out);
+}
+
+bool SpeakerSynth::silent_until_next_change() const {
+    return !(m_sounding && audible(m_count)) && m_next_sample >= m_shaped_until && at_rest();
+}
+
+std::optional<MachineTime> SpeakerSynth::next_change() const {
+    if (m_next_change == m_changes.size()) {
+        return std::nullopt;
+    }
+    return m_changes[m_next_change].at;
+}
+
+void SpeakerSynth::skip_silence_until(MachineTime t) {
+    m_rendered_to = std::max(t, m_rendered_to);
+    m_next_sample = std::max(m_next_sample, final_samples_at(m_rendered_to));
 }
 
 void SpeakerSynth::apply(const Change& change, std::vector<std::int16_t>& out) {
@@ -171,6 +191,7 @@ void SpeakerSynth::move_level(MachineTime at, double level, std::vector<std::int
         }
     }
     m_settled[(whole + BandLimitedStep::kHalfWidth + 1) & kRingMask] += step;
+    m_shaped_until = std::max(m_shaped_until, whole + BandLimitedStep::kHalfWidth + 2);
 }
 
 bool SpeakerSynth::Biquad::at_rest() const {

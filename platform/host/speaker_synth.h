@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/host/band_limited_step.h"
@@ -39,6 +40,15 @@ class SpeakerSynth {
     // come in time order and none before a time already rendered to; one that does is taken
     // as happening at that time.
     void render_until(MachineTime t, std::vector<std::int16_t>& out);
+
+    // Whether every sample until the next change is 0: nothing sounds and the filters have
+    // settled to exactly 0.
+    bool silent_until_next_change() const;
+    // The time of the next change not yet rendered, if one waits.
+    std::optional<MachineTime> next_change() const;
+    // Moves on to `t` as render_until(t) would, but without the samples: the 0s of a silence
+    // nobody listens to. Only while silent_until_next_change(), and not past the next change.
+    void skip_silence_until(MachineTime t);
 
     // The sample whose interval holds machine time `t`: floor(t * 48000 / 1193180).
     static std::uint64_t sample_index(MachineTime t);
@@ -88,6 +98,8 @@ class SpeakerSynth {
     std::array<double, kRingSize> m_settled{};
     double m_settled_level = 0.0;
     std::uint64_t m_next_sample = 0;
+    // The samples before this one are all that the steps so far shape.
+    std::uint64_t m_shaped_until = 0;
     BandLimitedStep::Taps m_taps{};
 
     double m_dc_input = 0.0;

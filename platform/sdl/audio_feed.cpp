@@ -9,9 +9,9 @@
 namespace quinzelot {
 namespace {
 
-// The fill is averaged over about 100 ms of pushed samples: long against the device's takes
-// (a few ms each), short against any drift.
-constexpr double kSmoothingSamples = 4800.0;
+// The lead is averaged over about 25 ms of pushed samples: long against the jitter of the
+// device's takes, short against any drift, which it lets grow by this much before it sees it.
+constexpr double kSmoothingSamples = 1200.0;
 // Never more often than one in this many samples, which recovers from a stall of the host
 // within seconds.
 constexpr double kFewestSamplesBetweenAdjustments = 16.0;
@@ -44,48 +44,87 @@ std::size_t flattest_sample(const std::vector<std::int16_t>& block) {
 
 }  // namespace
 
-AudioFeed::AudioFeed(SampleRing& ring, std::size_t target_fill_samples, SpeakerModel model)
-    : m_ring(ring), m_target_fill(static_cast<double>(target_fill_samples)), m_mixer(model) {
+AudioFeed::AudioFeed(SampleRing& ring, PullCounters& device, std::size_t take_samples,
+                     std::size_t target_fill_samples, SpeakerModel model)
+    : m_ring(ring),
+      m_device(device),
+      m_take_samples(static_cast<double>(take_samples)),
+      m_target_lead(static_cast<double>(target_fill_samples) - m_take_samples / 2.0),
+      m_mixer(model) {
     // Room for a whole ring's worth, so that the steady state allocates nothing.
     m_block.reserve(ring.capacity());
+    m_device.feed_resting.store(true, std::memory_order_release);
 }
 
-void AudioFeed::feed(MachineTime now, Muting muting, std::uint64_t late_samples) {
-    m_block.clear();
-    m_mixer.render_until(now, m_block);
-    if (m_block.empty()) {
+void AudioFeed::feed(MachineTime now, Muting muting, std::int64_t wall_ns,
+                     std::uint64_t late_samples) {
+    if (resting()) {
         return;
     }
+    const bool resuming = m_resting;
+    m_block.clear();
+    if (resuming) {
+        m_mixer.skip_silence_until(now);
+    }
+    m_mixer.render_until(now, m_block);
     m_figures.samples_rendered += m_block.size();
     if (muting == Muting::muted) {
         std::ranges::fill(m_block, std::int16_t{0});
     }
     const std::size_t fill_before = m_ring.size();
-    hold_fill(fill_before);
-    const std::size_t pushed = m_ring.push(m_block);
-    m_fill_after_push = static_cast<double>(fill_before + pushed);
-    m_figures.samples_lost += m_block.size() - pushed;
-    record_latency(fill_before + pushed, late_samples);
+    const double since_take = samples_since_take(wall_ns);
+    if (resuming) {
+        resume(fill_before, since_take);
+    } else if (!m_block.empty()) {
+        hold_lead(fill_before, since_take);
+    }
+    if (!m_block.empty()) {
+        const std::size_t pushed = m_ring.push(m_block);
+        m_figures.samples_lost += m_block.size() - pushed;
+        record_latency(fill_before + pushed, late_samples);
+    }
+    if (resuming) {
+        // After the push: a take that finds the feed awake finds the samples too.
+        m_resting = false;
+        m_device.feed_resting.store(false, std::memory_order_release);
+    }
+    if (m_mixer.silent_until_a_change()) {
+        m_resting = true;
+        m_device.feed_resting.store(true, std::memory_order_release);
+    }
 }
 
-void AudioFeed::hold_fill(std::size_t fill_before) {
-    if (!m_started) {
-        // Nothing has sounded yet: the first samples go out behind the whole target of silence.
-        m_started = true;
-        const auto missing =
-            static_cast<std::ptrdiff_t>(m_target_fill) - static_cast<std::ptrdiff_t>(fill_before);
-        m_block.insert(m_block.begin(),
-                       static_cast<std::size_t>(std::max<std::ptrdiff_t>(missing, 0)),
-                       std::int16_t{0});
-        m_mean_fill = m_target_fill;
-        return;
+double AudioFeed::samples_since_take(std::int64_t wall_ns) const {
+    if (m_device.takes.load(std::memory_order_relaxed) == 0) {
+        return 0.0;
     }
-    // Since the last push the fill has fallen, take by take, from what that push left to what
-    // this one finds, over as much time as the block now pushed covers.
+    const std::int64_t last_take_ns = m_device.last_take_ns.load(std::memory_order_relaxed);
+    // A device that has not taken for two takes' time has stalled, and where it stands is
+    // unknown; the fill alone tells then.
+    return std::clamp(
+        static_cast<double>(wall_ns - last_take_ns) * SpeakerSynth::kSampleRateHz / 1e9, 0.0,
+        2.0 * m_take_samples);
+}
+
+void AudioFeed::resume(std::size_t fill_before, double since_take) {
+    ++m_figures.rests_ended;
+    // Silence ahead of the block, so that the lead stands where it would had the feed gone on.
+    const double missing = m_target_lead + since_take - static_cast<double>(fill_before) -
+                           static_cast<double>(m_block.size());
+    if (missing > 0.0) {
+        m_block.insert(m_block.begin(), static_cast<std::size_t>(std::lround(missing)),
+                       std::int16_t{0});
+    }
+    // Where the ring holds more than that, the lead stands above the target by as much.
+    m_mean_lead = m_target_lead + std::max(0.0, -missing);
+    m_adjustment_credit = 0.0;
+}
+
+void AudioFeed::hold_lead(std::size_t fill_before, double since_take) {
     const auto count = static_cast<double>(m_block.size());
-    const double fill_meanwhile = (m_fill_after_push + static_cast<double>(fill_before)) / 2.0;
-    m_mean_fill += (fill_meanwhile - m_mean_fill) * std::min(1.0, count / kSmoothingSamples);
-    const auto error = static_cast<std::int64_t>(std::lround(m_mean_fill - m_target_fill));
+    const double lead = static_cast<double>(fill_before) + count - since_take;
+    m_mean_lead += (lead - m_mean_lead) * std::min(1.0, count / kSmoothingSamples);
+    const auto error = static_cast<std::int64_t>(std::lround(m_mean_lead - m_target_lead));
     if (quiet(m_block)) {
         move_silently(-error);
         m_adjustment_credit = 0.0;
@@ -109,7 +148,7 @@ void AudioFeed::move_silently(std::int64_t samples) {
         m_block.resize(m_block.size() - static_cast<std::size_t>(-samples));
         m_figures.silent_samples_dropped += static_cast<std::uint64_t>(-samples);
     }
-    m_mean_fill += static_cast<double>(samples);
+    m_mean_lead += static_cast<double>(samples);
 }
 
 void AudioFeed::repeat_or_drop_in_sound(std::int64_t error) {
@@ -123,11 +162,11 @@ void AudioFeed::repeat_or_drop_in_sound(std::int64_t error) {
         if (error > 0) {
             m_block.erase(at);
             ++m_figures.sound_samples_dropped;
-            m_mean_fill -= 1.0;
+            m_mean_lead -= 1.0;
         } else {
             m_block.insert(at, *at);
             ++m_figures.sound_samples_repeated;
-            m_mean_fill += 1.0;
+            m_mean_lead += 1.0;
         }
     }
 }

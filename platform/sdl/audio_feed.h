@@ -6,6 +6,7 @@
 
 #include "platform/host/sample_ring.h"
 #include "platform/host/sound_mixer.h"
+#include "platform/sdl/audio_pull.h"
 
 namespace quinzelot {
 
@@ -23,6 +24,9 @@ struct AudioFeedFigures {
     std::uint64_t sound_samples_dropped = 0;
     // Samples that found the ring full (the device stopped taking them).
     std::uint64_t samples_lost = 0;
+    // Times the feed came back from a rest: the sound had died away to nothing, and the game
+    // thread neither rendered nor pushed until the next note or bell.
+    std::uint64_t rests_ended = 0;
     // From a push's newest sample's machine time to the moment it is taken from the ring at the
     // latest, in samples: the synthesiser's lookahead, the game thread's lateness and the ring
     // ahead of it; the mean is over the pushes.
@@ -35,46 +39,65 @@ struct AudioFeedFigures {
 // callback empties. The device's clock drifts from the wall clock, to which machine time is
 // locked, so the ring would slowly fill or run dry; the feed holds its fill at a target by
 // adding or leaving out silence, and while sound plays for long, by repeating or leaving out
-// single samples where the wave is flattest, no more often than the drift needs.
+// single samples where the wave is flattest, no more often than the drift needs. What it holds is
+// the lead of the ring over the device: the fill just after a push less what has come in since
+// the device's last take, which, unlike the fill, stays the same between takes whenever and
+// however often the feed pushes. Once the sound
+// has died away to exactly nothing and no note or bell waits, the feed rests: it renders and
+// pushes nothing, the ring runs dry and the device plays silence, until the game's next note
+// or bell, when the ring is filled with silence to where it would stand had the feed gone on.
 class AudioFeed {
   public:
-    // How long the game thread may leave the ring unfed: a fraction of what the ring holds.
+    // How long the game thread may leave the ring unfed, unless the feed rests: a fraction of
+    // what the ring holds.
     static constexpr MachineTime kFeedIntervalClocks = kTimerHz / 250;
-    // Within this many samples of the target the fill is left alone while sound plays.
+    // Within this many samples of the target the lead is left alone while sound plays.
     static constexpr std::int64_t kToleranceSamples = 48;
-    // While sound plays, one sample is repeated or left out per this many samples when the fill
+    // While sound plays, one sample is repeated or left out per this many samples when the lead
     // is kToleranceSamples off, and proportionally more often further off: a 2 % rate at the
     // tolerance, far beyond the drift of a real device's clock, and a 3 % drift (a crude device
     // that times itself by sleeping) held within 1.5 ms.
     static constexpr double kSamplesBetweenAdjustmentsAtTolerance = 50.0;
 
-    // Feeds `ring`, holding about `target_fill_samples` in it.
-    AudioFeed(SampleRing& ring, std::size_t target_fill_samples, SpeakerModel model);
+    // Feeds `ring`, which a device empties `take_samples` at a time, telling each other through
+    // `device`; holds the ring's fill at about `target_fill_samples` on average over a take.
+    AudioFeed(SampleRing& ring, PullCounters& device, std::size_t take_samples,
+              std::size_t target_fill_samples, SpeakerModel model);
 
     void note(MachineTime at, std::uint16_t divisor) { m_mixer.note(at, divisor); }
     void off(MachineTime at) { m_mixer.off(at); }
     void bell(MachineTime at) { m_mixer.bell(at); }
 
     // Renders up to `now` and pushes the samples, silenced when `muting` says so. The game thread
-    // calls it `late_samples` after the wall time of `now`.
-    void feed(MachineTime now, Muting muting, std::uint64_t late_samples = 0);
+    // calls it at `wall_ns` (the steady clock's nanoseconds), `late_samples` after the wall time
+    // of `now`.
+    void feed(MachineTime now, Muting muting, std::int64_t wall_ns, std::uint64_t late_samples = 0);
+    // Whether there is nothing to feed until the next note or bell.
+    bool resting() const { return m_resting && m_mixer.silent_until_a_change(); }
 
     const AudioFeedFigures& figures() const { return m_figures; }
 
   private:
-    void hold_fill(std::size_t fill_before);
+    // What has come in since the device's last take, at `wall_ns`.
+    double samples_since_take(std::int64_t wall_ns) const;
+    // The first push after a rest: silence ahead of the block, to where the lead would stand had
+    // the feed gone on.
+    void resume(std::size_t fill_before, double since_take);
+    void hold_lead(std::size_t fill_before, double since_take);
     void move_silently(std::int64_t samples);
     void repeat_or_drop_in_sound(std::int64_t error);
     void record_latency(std::size_t fill_after, std::uint64_t late_samples);
 
     SampleRing& m_ring;
-    const double m_target_fill;
+    PullCounters& m_device;
+    const double m_take_samples;
+    // The fill's mean over a take less half a take.
+    const double m_target_lead;
     SoundMixer m_mixer;
     std::vector<std::int16_t> m_block;
-    // The ring's fill, averaged over the consumer's uneven takes.
-    double m_mean_fill = 0.0;
-    double m_fill_after_push = 0.0;
-    bool m_started = false;
+    // The lead, averaged over the jitter of the device's takes.
+    double m_mean_lead = 0.0;
+    bool m_resting = true;
     // Samples due to be repeated or left out while sound plays; one goes at each whole.
     double m_adjustment_credit = 0.0;
     double m_latency_sum = 0.0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -51,6 +52,8 @@ std::unique_ptr<AudioOutput> AudioOutput::open(const TellUser& tell_user) {
         return nullptr;
     }
     output->m_buffer_samples = obtained.samples;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    output->m_driver = driver == nullptr ? "" : driver;
     return output;
 }
 
@@ -76,14 +79,16 @@ void AudioOutput::stop() {
 
 AudioDeviceFigures AudioOutput::figures() const {
     return {m_counters.takes.load(), m_counters.underruns.load(), m_counters.samples_missing.load(),
-            m_buffer_samples};
+            m_buffer_samples, m_driver};
 }
 
 void AudioOutput::take(void* self, std::uint8_t* stream, int bytes) {
     auto* output = static_cast<AudioOutput*>(self);
     const std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                           static_cast<std::size_t>(bytes) / 2);
-    pull_samples(output->m_ring, samples, output->m_counters);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    pull_samples(output->m_ring, samples, output->m_counters,
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
 }  // namespace quinzelot

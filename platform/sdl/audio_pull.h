@@ -8,18 +8,24 @@
 
 namespace quinzelot {
 
-// What the audio callback counts; the main thread reads it once the device has stopped.
+// What the audio callback and the game thread's feed tell each other; the main thread reads the
+// counts once the device has stopped.
 struct PullCounters {
     std::atomic<std::uint64_t> takes = 0;
-    // Takes that found fewer samples than the device asked for, after the first sample came.
+    // Takes that found fewer samples than the device asked for while the feed was not resting.
     std::atomic<std::uint64_t> underruns = 0;
     std::atomic<std::uint64_t> samples_missing = 0;
-    std::atomic<bool> started = false;
+    // Set by the feed while it rests (from the start until the first sound, and whenever the
+    // sound has died away): the ring then runs dry on purpose, and the device plays silence.
+    std::atomic<bool> feed_resting = true;
+    // When the last take was made, in nanoseconds of the steady clock; 0 before the first.
+    std::atomic<std::int64_t> last_take_ns = 0;
 };
 
-// The audio callback's work: fills `out` from `ring` and the rest with silence. Before the
-// game thread's first sample the device waits in silence, which is no underrun. No lock, no
-// allocation, nothing but the ring and the counters.
-void pull_samples(SampleRing& ring, std::span<std::int16_t> out, PullCounters& counters);
+// The audio callback's work at `now_ns` (the steady clock's nanoseconds): fills `out` from
+// `ring` and the rest with silence. No lock, no allocation, nothing but the ring and the
+// counters.
+void pull_samples(SampleRing& ring, std::span<std::int16_t> out, PullCounters& counters,
+                  std::int64_t now_ns);
 
 }  // namespace quinzelot

@@ -163,7 +163,7 @@ int refresh_hz_of(SDL_Window* window) {
 std::unique_ptr<AudioOutput> open_audio(const WindowOptions& options, WindowPlatform& platform) {
     std::unique_ptr<AudioOutput> audio = AudioOutput::open(options.tell_user);
     if (audio) {
-        platform.attach_audio(audio->ring(), audio->target_fill_samples());
+        platform.attach_audio(*audio);
         audio->start();
     }
     if (options.mute) {

@@ -75,7 +75,7 @@ MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
     observe_display(now);
     // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
     MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
-    if (m_audio) {
+    if (m_audio && !m_audio->resting()) {
         // The sound's ring must not run dry while the game waits.
         target = std::min(target, now + AudioFeed::kFeedIntervalClocks);
     }
@@ -123,8 +123,9 @@ void WindowPlatform::bell(MachineTime at) {
     }
 }
 
-void WindowPlatform::attach_audio(SampleRing& ring, std::size_t target_fill_samples) {
-    m_audio.emplace(ring, target_fill_samples, SpeakerModel::small_speaker);
+void WindowPlatform::attach_audio(AudioOutput& output) {
+    m_audio.emplace(output.ring(), output.counters(), output.buffer_samples(),
+                    output.target_fill_samples(), SpeakerModel::small_speaker);
 }
 
 std::optional<AudioFeedFigures> WindowPlatform::audio_figures() const {
@@ -135,7 +136,7 @@ std::optional<AudioFeedFigures> WindowPlatform::audio_figures() const {
 }
 
 void WindowPlatform::feed_audio(MachineTime now) {
-    if (!m_audio || now < m_next_feed) {
+    if (!m_audio || now < m_next_feed || m_audio->resting()) {
         return;
     }
     m_next_feed = now + kFeedStepClocks;
@@ -149,7 +150,10 @@ void WindowPlatform::feed_audio(MachineTime now) {
         late.count() > 0
             ? static_cast<std::uint64_t>(late.count()) * SpeakerSynth::kSampleRateHz / 1'000'000'000
             : 0;
-    m_audio->feed(until, m_mute.muted() ? Muting::muted : Muting::audible, late_samples);
+    m_audio->feed(
+        until, m_mute.muted() ? Muting::muted : Muting::audible,
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wall.time_since_epoch()).count(),
+        late_samples);
 }
 
 void WindowPlatform::console_write(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "platform/host/frame_composer.h"
 #include "platform/host/machine_clock.h"
 #include "platform/sdl/audio_feed.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/sdl/input_queue.h"
 #include "platform/sdl/mute_switch.h"
 #include "platform/sdl/shared_frame.h"
@@ -38,9 +39,8 @@ class WindowPlatform final : public Platform {
     // The player's mute switch: the window flips it, the sound output reads it.
     MuteSwitch& mute_switch() { return m_mute; }
 
-    // Before the run: the sound goes into `ring`, held at `target_fill_samples`. Without it the
-    // window is silent.
-    void attach_audio(SampleRing& ring, std::size_t target_fill_samples);
+    // Before the run: the sound goes to `output`. Without it the window is silent.
+    void attach_audio(AudioOutput& output);
     // Before the run: every frame and every change of the loudspeaker go to `capture` as well.
     void attach_capture(ClipCapture& capture) { m_capture = &capture; }
     // What the sound's feed did, if there was sound.

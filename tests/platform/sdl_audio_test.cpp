@@ -30,11 +30,16 @@ void give(AudioFeed& feed, const Sound& sound) {
     }
 }
 
+// The steady clock's nanoseconds at machine time `t`: the fake device's clock runs with it.
+std::int64_t nanoseconds_at(double t) {
+    return static_cast<std::int64_t>(t * 1e9 / static_cast<double>(kTimerHz));
+}
+
 struct DeviceRun {
     Samples played;
     AudioFeedFigures feed;
     std::uint64_t underruns = 0;
-    // The ring's fill as each take found it, from the third second on.
+    // The ring's fill as each take found it while the feed was awake, from the third second on.
     std::size_t fewest_before_take = SIZE_MAX;
     std::size_t most_before_take = 0;
 };
@@ -45,32 +50,38 @@ struct DeviceRun {
 DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double drift,
                      Muting muting = Muting::audible, MachineTime device_gone_at = kNever) {
     SampleRing ring(8192);
-    AudioFeed feed(ring, kTargetFill, SpeakerModel::small_speaker);
     PullCounters counters;
+    AudioFeed feed(ring, counters, kTakeSamples, kTargetFill, SpeakerModel::small_speaker);
     DeviceRun run;
     Samples take(kTakeSamples);
     const double take_clocks = static_cast<double>(kTakeSamples) * static_cast<double>(kTimerHz) /
                                SpeakerSynth::kSampleRateHz / (1.0 + drift);
-    double next_take = take_clocks;
+    // A device takes its first samples as it starts.
+    double next_take = 0.0;
     std::size_t next_sound = 0;
     std::uint32_t step_seed = 1;
+    std::uint32_t take_seed = 7;
     for (MachineTime now = 0; now < end;) {
         // Steps from a tenth of a tone tick up to the longest a waiting game sleeps.
         step_seed = step_seed * 1664525u + 1013904223u;
         now += 200 + step_seed % AudioFeed::kFeedIntervalClocks;
         for (; next_take <= static_cast<double>(std::min(now, device_gone_at));
              next_take += take_clocks) {
-            if (next_take > 2.0 * static_cast<double>(kTimerHz)) {
+            // The takes come up to a millisecond late, as a desktop's audio server may make them.
+            take_seed = take_seed * 1664525u + 1013904223u;
+            const double lateness = static_cast<double>(take_seed >> 8 & 1023) / 1024.0 *
+                                    static_cast<double>(kTimerHz) / 1000.0;
+            if (next_take > 2.0 * static_cast<double>(kTimerHz) && !counters.feed_resting) {
                 run.fewest_before_take = std::min(run.fewest_before_take, ring.size());
                 run.most_before_take = std::max(run.most_before_take, ring.size());
             }
-            pull_samples(ring, take, counters);
+            pull_samples(ring, take, counters, nanoseconds_at(next_take + lateness));
             run.played.insert(run.played.end(), take.begin(), take.end());
         }
         for (; next_sound < sounds.size() && sounds[next_sound].at <= now; ++next_sound) {
             give(feed, sounds[next_sound]);
         }
-        feed.feed(now, muting);
+        feed.feed(now, muting, nanoseconds_at(static_cast<double>(now)));
     }
     run.feed = feed.figures();
     run.underruns = counters.underruns.load();
@@ -81,6 +92,19 @@ DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double d
 Samples without_silence(Samples samples) {
     std::erase_if(samples, [](std::int16_t s) { return std::abs(s) <= 2; });
     return samples;
+}
+
+// A take finds the target plus the half take that has come in since the last one, give or take
+// the tolerance, one uneven step of the feed and what a device drifting by `drift` holds off.
+void expect_fill_held(const DeviceRun& run, double drift) {
+    const double drift_allowance = std::abs(drift) *
+                                   AudioFeed::kSamplesBetweenAdjustmentsAtTolerance *
+                                   AudioFeed::kToleranceSamples;
+    const double slack = static_cast<double>(AudioFeed::kToleranceSamples) + 2.0 * 80.0 +
+                         kTakeSamples / 2.0 + drift_allowance;
+    const double middle = kTargetFill + kTakeSamples / 2.0;
+    EXPECT_GT(static_cast<double>(run.fewest_before_take), middle - slack);
+    EXPECT_LT(static_cast<double>(run.most_before_take), middle + slack);
 }
 
 TEST(WindowSound, ContinuousShotsNeverRunTheRingDryAndKeepTheLatencySteadyUnderDrift) {
@@ -100,16 +124,7 @@ TEST(WindowSound, ContinuousShotsNeverRunTheRingDryAndKeepTheLatencySteadyUnderD
             static_cast<unsigned long long>(run.feed.sound_samples_dropped));
         EXPECT_EQ(run.underruns, 0u);
         EXPECT_EQ(run.feed.samples_lost, 0u);
-        // A take finds the target plus the half take that has come in since the last one,
-        // give or take the tolerance, one uneven step of the feed and what the drift holds off.
-        const double drift_allowance = std::abs(drift) *
-                                       AudioFeed::kSamplesBetweenAdjustmentsAtTolerance *
-                                       AudioFeed::kToleranceSamples;
-        const double slack = static_cast<double>(AudioFeed::kToleranceSamples) + 2.0 * 80.0 +
-                             kTakeSamples / 2.0 + drift_allowance;
-        const double middle = kTargetFill + kTakeSamples / 2.0;
-        EXPECT_GT(static_cast<double>(run.fewest_before_take), middle - slack);
-        EXPECT_LT(static_cast<double>(run.most_before_take), middle + slack);
+        expect_fill_held(run, drift);
         // The wave is touched no more often than the drift needs: the noise of the device's
         // uneven takes is no reason to.
         const double needed = std::abs(drift) * static_cast<double>(run.played.size());
@@ -151,6 +166,52 @@ TEST(WindowSound, BetweenBurstsOnlyTheSilenceStretchesAndTheSoundArrivesIntact) 
     }
 }
 
+TEST(WindowSound, InLongSilencesTheFeedRestsAndComesBackWhereItWouldHaveStood) {
+    // Single shots three seconds apart: long enough for the sound to die away to nothing.
+    constexpr int kShots = 6;
+    FakePlatform platform;
+    platform.wait_forever();
+    Machine machine(platform);
+    ToneOutput tones(machine);
+    for (int shot = 0; shot < kShots; ++shot) {
+        machine.spend(3 * kTimerHz);
+        for (std::int16_t row = 198; row >= 1; --row) {
+            tones.play_tone(static_cast<std::int16_t>(3 * row + 50), 0.03f);
+        }
+        machine.wait_until([&] { return !tones.tone_timer_active(); });
+    }
+    const MachineTime end = machine.now() + 3 * kTimerHz;
+    SoundMixer mixer(SpeakerModel::small_speaker);
+    for (const Sound& sound : platform.sounds) {
+        sound.kind == Sound::Kind::note ? mixer.note(sound.at, sound.divisor) : mixer.off(sound.at);
+    }
+    Samples direct;
+    mixer.render_until(end, direct);
+
+    for (const double drift : {0.0, 3e-4, -3e-4, 0.02, -0.02}) {
+        SCOPED_TRACE(::testing::Message() << "drift " << drift);
+        const DeviceRun run = run_device(platform.sounds, end, drift);
+        EXPECT_EQ(run.underruns, 0u);
+        // Once before the first shot and once in each pause.
+        EXPECT_EQ(run.feed.rests_ended, static_cast<std::uint64_t>(kShots));
+        // A rest renders nothing: each of the pauses costs at most the two seconds the sound
+        // takes to die away to exactly 0.
+        EXPECT_LT(run.feed.samples_rendered, run.played.size() - kShots * 48000u);
+        expect_fill_held(run, drift);
+        const std::uint64_t touched =
+            run.feed.sound_samples_repeated + run.feed.sound_samples_dropped;
+        if (std::abs(drift) < 1e-3) {
+            // Each shot comes back at the latency it would have had: no sample of it is touched.
+            EXPECT_EQ(touched, 0u);
+            EXPECT_EQ(without_silence(run.played), without_silence(direct));
+        } else {
+            const double in_sound = static_cast<double>(without_silence(direct).size());
+            EXPECT_LE(static_cast<double>(touched),
+                      std::abs(drift) * in_sound * 1.05 + 2.0 * AudioFeed::kToleranceSamples);
+        }
+    }
+}
+
 TEST(WindowSound, ADeviceThatStopsTakingLeavesTheGameFeedingWithoutBlockOrGrowth) {
     MachineTime end = 0;
     const std::vector<Sound> sounds = testing::shot_sounds(6.0, 2, end);
@@ -178,23 +239,28 @@ TEST(WindowSound, MutedTheRingIsFedWithSilence) {
     EXPECT_FALSE(std::ranges::all_of(audible.played, [](std::int16_t s) { return s == 0; }));
 }
 
-TEST(WindowSound, ATakeOfAnEmptyRingIsSilenceAndAnUnderrunOnlyOnceSamplesHaveCome) {
+TEST(WindowSound, ATakeOfAnEmptyRingIsSilenceAndAnUnderrunOnlyWhileTheFeedIsAwake) {
     SampleRing ring(64);
     PullCounters counters;
     Samples out(8, 7);
-    pull_samples(ring, out, counters);  // the device opened before the first sample
+    pull_samples(ring, out, counters, 1000);  // the feed rests until the first sound
     EXPECT_EQ(out, Samples(8, 0));
     EXPECT_EQ(counters.underruns.load(), 0u);
+    EXPECT_EQ(counters.last_take_ns.load(), 1000);
 
+    counters.feed_resting = false;
     const Samples some = {1, 2, 3, 4, 5};
     ring.push(some);
-    pull_samples(ring, out, counters);
+    pull_samples(ring, out, counters, 2000);
     EXPECT_EQ(out, (Samples{1, 2, 3, 4, 5, 0, 0, 0}));
-    EXPECT_EQ(counters.underruns.load(), 0u);  // the first samples may come late
-    pull_samples(ring, out, counters);
     EXPECT_EQ(counters.underruns.load(), 1u);
-    EXPECT_EQ(counters.samples_missing.load(), 8u);
+    EXPECT_EQ(counters.samples_missing.load(), 3u);
+
+    counters.feed_resting = true;
+    pull_samples(ring, out, counters, 3000);
+    EXPECT_EQ(counters.underruns.load(), 1u);
     EXPECT_EQ(counters.takes.load(), 3u);
+    EXPECT_EQ(counters.last_take_ns.load(), 3000);
 }
 
 }  // namespace
