@@ -1,5 +1,7 @@
 #include "platform/sdl/display_faults.h"
 
+#include "platform/sdl/x11_display.h"
+
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
@@ -48,16 +50,6 @@ void* xlib_symbol(const char* name) {
     void* symbol = dlsym(xlib, name);
     dlclose(xlib);
     return symbol;
-}
-
-Display* x11_display_of(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return nullptr;
-    }
-    return info.info.x11.display;
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ namespace quinzelot {
 class DisplayFaults {
   public:
     DisplayFaults();
-    // Takes the connection of `window` (Xlib's own exit on its loss is turned off).
+    // Takes the connection of `window` (Xlib's own exit on its loss is turned off). SDL's second
+    // connection keeps Xlib's exit: the window loop never has SDL write to it
+    // (pushed_event_signal.h).
     void watch(SDL_Window* window);
     // Waits for the errors still on their way, then gives Xlib its handlers back unless a fault
     // came (SDL's own closing calls would meet it again).

@@ -2,6 +2,7 @@
 
 #include "platform/sdl/display_faults.h"
 #include "platform/sdl/screenshot_file.h"
+#include "platform/sdl/x11_display.h"
 
 #include <SDL.h>
 
@@ -55,7 +56,8 @@ WindowLoop::WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling 
       m_scaling(scaling),
       m_interval(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / refresh_hz),
       m_present_waits_for_refresh(present_waits_for_refresh(parts.renderer)),
-      m_events_come_from_other_threads(run.events_pushed_by_other_threads),
+      m_x11_connection_fd(x11_connection_fd(parts.window)),
+      m_waits_itself(run.events_pushed_by_other_threads || m_x11_connection_fd >= 0),
       m_translator(parts.input),
       m_presenter(parts.renderer, scaling, scaler, run.frame_drawn),
       m_next_present(Clock::now()) {
@@ -97,8 +99,12 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
             std::this_thread::sleep_until(deadline);
             continue;
         }
-        if (m_events_come_from_other_threads) {
-            m_pushed_event.wait_until(deadline - kLastStretch);
+        if (m_waits_itself) {
+            // After a display fault the connection may read as ready for ever (a lost one
+            // does); the game is ending by then.
+            const bool display_faulted = DisplayFaults::fault().has_value();
+            m_pushed_event.wait_until(deadline - kLastStretch,
+                                      display_faulted ? -1 : m_x11_connection_fd);
             continue;
         }
         // Whole milliseconds, ending within the last stretch.

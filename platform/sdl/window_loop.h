@@ -63,9 +63,12 @@ class WindowLoop {
     Clock::duration m_interval;
     // Whether presenting waits for the display's refresh, so that its return marks one.
     bool m_present_waits_for_refresh;
-    // Whether host events are only ever pushed by other threads, so that the loop sleeps until
-    // one is pushed rather than in SDL's polling wait.
-    bool m_events_come_from_other_threads;
+    // The X connection's file descriptor, or -1 under another video driver.
+    int m_x11_connection_fd;
+    // Whether the loop waits for host events itself (m_pushed_event) rather than in SDL's wait:
+    // under X11, and where host events are only ever pushed by other threads (SDL's wait polls
+    // every millisecond there).
+    bool m_waits_itself;
     PushedEventSignal m_pushed_event;
     InputTranslator m_translator;
     ScreenPresenter m_presenter;
