@@ -2,7 +2,9 @@
 # Sourced by them; it skips the test (status 77) where the tools are not installed
 # (needs_x11_tools.sh). It sets DISPLAY and `work` (a fresh folder, removed at exit, with
 # game.log for the game's output), and gives `fail MESSAGE` and `wait_for SECONDS WHAT
-# CONDITION...`; background processes put into `pids` are ended at exit.
+# CONDITION...`; background processes put into `pids` are ended at exit. `start_x_session`
+# starts another server with its window manager and sets DISPLAY and `x_server` to it, for a
+# test that takes its server away.
 # shellcheck source=needs_x11_tools.sh
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/needs_x11_tools.sh"
 
@@ -48,18 +50,24 @@ wait_for() {
 # A display of our own: Xvfb picks a free number and writes it once it takes clients. Without
 # -noreset it would start over each time its last client left, and a window manager that came
 # in just then would find no server.
-Xvfb -displayfd 3 -noreset -screen 0 "${X_SCREEN_SIZE:-1024x768}x24" -nolisten tcp \
-    3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for "$patience" "the X server" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-# The window manager must be in charge before the window maps, or the map it missed is never
-# answered; its own window shows that it is.
-window_manager=$!
+start_x_session() {
+    local display_file
+    display_file=$(mktemp "$work/display.XXXXXX")
+    Xvfb -displayfd 3 -noreset -screen 0 "${X_SCREEN_SIZE:-1024x768}x24" -nolisten tcp \
+        3>"$display_file" 2>"$work/xvfb.log" &
+    x_server=$!
+    pids+=("$x_server")
+    wait_for "$patience" "the X server" test -s "$display_file"
+    export DISPLAY=":$(cat "$display_file")"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    window_manager=$!
+    pids+=("$window_manager")
+    # The window manager must be in charge before the window maps, or the map it missed is
+    # never answered; its own window shows that it is.
+    wait_for "$patience" "the window manager" window_manager_runs
+}
 window_manager_runs() {
     kill -0 "$window_manager" 2>/dev/null || fail "openbox ended: $(cat "$work/openbox.log")"
     xdotool search --class Openbox >/dev/null 2>&1
 }
-wait_for "$patience" "the window manager" window_manager_runs
+start_x_session
