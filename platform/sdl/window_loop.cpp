@@ -29,6 +29,10 @@ constexpr auto kLastStretch = std::chrono::milliseconds(1);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
 constexpr auto kPresentLead = std::chrono::milliseconds(1);
+// The first present comes this long after the loop starts: the game thread, which starts with
+// it, draws its first screen within a millisecond or so. Presenting at once would show an empty
+// picture and leave the game's first screen to the next present, a refresh later.
+constexpr auto kFirstPresentDelay = std::chrono::milliseconds(4);
 
 Size window_points(SDL_Window* window) {
     Size size;
@@ -60,7 +64,7 @@ WindowLoop::WindowLoop(const Parts& parts, const WindowRunOptions& run, Scaling 
       m_waits_itself(run.events_pushed_by_other_threads || m_x11_connection_fd >= 0),
       m_translator(parts.input),
       m_presenter(parts.renderer, scaling, scaler, run.frame_drawn),
-      m_next_present(Clock::now()) {
+      m_next_present(Clock::now() + kFirstPresentDelay) {
     map_pointer();
 }
 
