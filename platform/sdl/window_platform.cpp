@@ -21,6 +21,10 @@ constexpr MachineTime kFeedStepClocks = kTimerHz / 4000;
 // The wall clock is read at most this often of machine time, for the same reason: often enough
 // that machine time never runs more than 0.1 ms beyond the sleep threshold.
 constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
+// A game that waits with a frame drawn but not yet ended ends it this long before the frame is
+// due: nothing changes the screen while it waits, and the frame is due only a quarter of a
+// millisecond before its present, too close for a thread woken at that moment on a busy machine.
+constexpr auto kWaitEndsFrameEarly = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -74,13 +78,21 @@ MachineTime WindowPlatform::wait(MachineTime now, MachineTime limit) {
     m_now = now;
     observe_display(now);
     // Come back when the last drawing is due to be shown, so that an idle game's screen is shown.
-    MachineTime target = std::max(now, std::min(limit, m_composer.unshown_until().value_or(limit)));
+    const std::optional<MachineTime> frame_end = m_composer.unshown_until();
+    MachineTime target = std::max(now, std::min(limit, frame_end.value_or(limit)));
     if (m_audio && !m_audio->resting()) {
         // The sound's ring must not run dry while the game waits.
         target = std::min(target, now + AudioFeed::kFeedIntervalClocks);
     }
-    m_input.wait_until(m_clock.wall_time_of(target), WakeOn::input_or_stop);
-    return std::clamp(m_clock.machine_time_at(MachineClock::Clock::now()), now, target);
+    const bool ends_frame = frame_end && target == *frame_end;
+    const auto wake_at = m_clock.wall_time_of(target) -
+                         (ends_frame ? kWaitEndsFrameEarly : MachineClock::Clock::duration::zero());
+    m_input.wait_until(wake_at, WakeOn::input_or_stop);
+    const auto woke = MachineClock::Clock::now();
+    if (ends_frame && woke >= wake_at) {
+        return target;
+    }
+    return std::clamp(m_clock.machine_time_at(woke), now, target);
 }
 
 std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
