@@ -16,8 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // How far machine time may run ahead of the page's clock before the program is suspended: the
-// window's margins (platform/sdl/README.md), 1 ms while the game draws or sounds, 8 ms once both
-// have been still for 50 ms of machine time.
+// window's margins (platform/sdl/README.md), 1 ms while the game draws (its frames change) or
+// sounds, 8 ms once both have been still for 50 ms of machine time.
 constexpr auto kMarginActive = 1ms;
 constexpr auto kMarginStill = 8ms;
 constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
@@ -189,15 +189,16 @@ void WebPlatform::observe_display(MachineTime now) {
     if (m_display == nullptr) {
         return;
     }
-    if (m_display->pixel_writes() != m_pixel_writes_seen) {
-        m_pixel_writes_seen = m_display->pixel_writes();
-        m_active_until = now + kStillAfterClocks;
-    }
     if (!m_composer.observe(*m_display, now)) {
         return;
     }
     m_pixel_writes_at_frame_end_before = m_pixel_writes_at_frame_end;
     m_pixel_writes_at_frame_end = m_display->pixel_writes();
+    if (m_composer.frame_changed()) {
+        // The game counts as drawing only when what it draws shows: the gun drawn and erased in
+        // the same place at every idle pass leaves the frames as they were.
+        m_active_until = now + kStillAfterClocks;
+    }
     if (m_composer.frame_changed() || blink_changed(now)) {
         show_frame(now);
     }

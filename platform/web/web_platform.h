@@ -55,10 +55,9 @@ class WebPlatform final : public Platform {
     const Display* m_display = nullptr;
     Clock::time_point m_last_suspend;
     MachineTime m_next_clock_check = 0;
-    // Until when the game counts as active: the pixel screen was written or the loudspeaker
+    // Until when the game counts as active: a composed frame changed or the loudspeaker
     // changed shortly before.
     MachineTime m_active_until = 0;
-    std::uint32_t m_pixel_writes_seen = 0;
     // The pixel screen's count of writes when the last frame ended, and the frame before it.
     std::uint64_t m_pixel_writes_at_frame_end = 0;
     std::uint64_t m_pixel_writes_at_frame_end_before = 0;
