@@ -24,7 +24,7 @@
     timer: 0,
     wakePosted: false,
     picture: null,
-    pictureWaiting: false,
+    drawRequested: false,
     lastDrawMs: performance.now(),
     drawIntervalMs: 1000 / 60,
     audio: null,
@@ -86,11 +86,11 @@
   page.defineKey = (code, key, typesText, keypadDigit) =>
     page.keys.set(code, { key, typesText, keypadDigit });
 
+  // The next animation frame, on the refresh's grid from the last one drawn (which may be long
+  // ago: a still picture asks for none).
   page.nextDrawMs = () => {
-    const now = performance.now();
-    let next = page.lastDrawMs + page.drawIntervalMs;
-    while (next < now) next += page.drawIntervalMs;
-    return next;
+    const since = performance.now() - page.lastDrawMs;
+    return page.lastDrawMs + Math.max(1, Math.ceil(since / page.drawIntervalMs)) * page.drawIntervalMs;
   };
 
   page.showPicture = (rgb, width, height) => {
@@ -106,39 +106,28 @@
       rgba[to + 1] = rgb[from + 1];
       rgba[to + 2] = rgb[from + 2];
     }
-    page.pictureWaiting = true;
     if (!page.drawRequested) {
       page.drawRequested = true;
       requestAnimationFrame(draw);
     }
   };
 
-  // Animation frames are asked for while pictures come, and a second longer, so that the
-  // refresh is known; a page whose picture stands still asks for none.
-  let framesToKeep = 0;
+  // An animation frame is asked for only when a picture waits: a page whose picture stands
+  // still asks for none, and the browser then makes no frames at all.
   function draw(timestamp) {
-    const interval = timestamp - page.lastDrawMs;
-    // The display's refresh, followed slowly; a stalled or hidden page's gaps are left out.
-    if (interval > 4 && interval < 50) {
-      page.drawIntervalMs += (interval - page.drawIntervalMs) * 0.05;
+    page.drawRequested = false;
+    // The display's refresh, followed slowly from the gaps between drawn frames, in whole
+    // refresh intervals; a stalled or hidden page's long gaps are left out.
+    const gap = timestamp - page.lastDrawMs;
+    const intervals = Math.round(gap / page.drawIntervalMs);
+    if (intervals >= 1 && intervals <= 4 && gap / intervals > 4) {
+      page.drawIntervalMs += (gap / intervals - page.drawIntervalMs) * 0.05;
     }
     page.lastDrawMs = timestamp;
-    if (page.pictureWaiting) {
-      context.putImageData(page.picture, 0, 0);
-      page.pictureWaiting = false;
-      page.figures.picturesDrawn += 1;
-      if (page.figures.firstPictureMs < 0) page.figures.firstPictureMs = performance.now();
-      framesToKeep = 60;
-    }
-    if (framesToKeep > 0) {
-      framesToKeep -= 1;
-      requestAnimationFrame(draw);
-    } else {
-      page.drawRequested = false;
-    }
+    context.putImageData(page.picture, 0, 0);
+    page.figures.picturesDrawn += 1;
+    if (page.figures.firstPictureMs < 0) page.figures.firstPictureMs = performance.now();
   }
-  page.drawRequested = true;
-  requestAnimationFrame(draw);
 
   // Sound: the browser lets it start only on a gesture of the player.
   page.soundRunning = () => page.soundNode !== null && page.audio.state === "running";
