@@ -21,8 +21,11 @@ using namespace std::chrono_literals;
 constexpr auto kMarginActive = 1ms;
 constexpr auto kMarginStill = 8ms;
 constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
-// The page's clock is read at most this often of machine time.
-constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
+// The page's clock is read at most this often of machine time: a tenth of the margin, so that
+// machine time runs little beyond it. Every reading is a call out to the page's script, which
+// a game polling for a key makes about ten thousand times a second at the finer step.
+constexpr MachineTime kClockCheckActiveClocks = kTimerHz / 10000;
+constexpr MachineTime kClockCheckStillClocks = kTimerHz / 1250;
 // However far behind the program runs, the browser gets the thread back this often, so that
 // it draws, takes input and keeps the sound fed.
 constexpr auto kLongestRun = 6ms;
@@ -96,7 +99,8 @@ void WebPlatform::attach_display(const Display& display) {
 void WebPlatform::advance(MachineTime now) {
     observe_display(now);
     if (now >= m_next_clock_check) {
-        m_next_clock_check = now + kClockCheckClocks;
+        m_next_clock_check =
+            now + (is_still(now) ? kClockCheckStillClocks : kClockCheckActiveClocks);
         keep_to_page_clock(now);
     }
     feed_sound(now);
@@ -115,9 +119,12 @@ void WebPlatform::keep_to_page_clock(MachineTime now) {
     }
 }
 
+bool WebPlatform::is_still(MachineTime now) const {
+    return !m_sounding && now >= m_active_until;
+}
+
 MachineClock::Clock::duration WebPlatform::margin_at(MachineTime now) const {
-    const bool still = !m_sounding && now >= m_active_until;
-    return still ? kMarginStill : kMarginActive;
+    return is_still(now) ? kMarginStill : kMarginActive;
 }
 
 void WebPlatform::suspend_until(Clock::time_point until) {

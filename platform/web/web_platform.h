@@ -37,6 +37,8 @@ class WebPlatform final : public Platform {
     using Clock = MachineClock::Clock;
 
     void keep_to_page_clock(MachineTime now);
+    // Whether the game has neither drawn nor sounded for a while at `now`.
+    bool is_still(MachineTime now) const;
     // How far machine time may run ahead of the page's clock at `now`.
     Clock::duration margin_at(MachineTime now) const;
     // Gives the browser the thread until `until`, or until input comes.
