@@ -31,18 +31,18 @@ await session.send("Performance.enable");
 const started = Date.now();
 await page.goto(pathToFileURL(process.env.QUINZELOT_PAGE).href);
 
-async function taskSeconds() {
-  const { metrics } = await session.send("Performance.getMetrics");
+async function taskSeconds(cdp) {
+  const { metrics } = await cdp.send("Performance.getMetrics");
   return metrics.find((m) => m.name === "TaskDuration").value;
 }
 // The main thread's busy share over `windows` windows of one second each, in per cent.
-async function busyShare(windows = 5) {
+async function busyShare(cdp = session, windows = 5) {
   const shares = [];
   for (let i = 0; i < windows; i++) {
-    const busy = await taskSeconds();
+    const busy = await taskSeconds(cdp);
     const wall = performance.now();
     await sleep(1000);
-    shares.push(100 * (await taskSeconds() - busy) / ((performance.now() - wall) / 1000));
+    shares.push(100 * (await taskSeconds(cdp) - busy) / ((performance.now() - wall) / 1000));
   }
   return shares;
 }
@@ -97,7 +97,9 @@ await page.evaluate(() => {
     if (x >= 0 && width === 320 && white(rgb, x, 199) && white(rgb, x + 2, 199) && white(rgb, x + 1, 198)) {
       b.target = -1;
       const movedAt = b.movedAt;
-      requestAnimationFrame((drawnAt) => b.latencies.push(drawnAt - movedAt));
+      // The time the frame's drawing runs, not the frame's own time stamp: a page that asked
+      // for no frames for a while gets a first frame stamped before the move.
+      requestAnimationFrame(() => b.latencies.push(performance.now() - movedAt));
     }
   };
 });
@@ -140,6 +142,23 @@ const sound = await page.evaluate(() => ({
 const queueMs = sound.meanFillSamples / 48;
 console.log(`sound over ${soundSeconds} s of held fire (${rounds} rounds): ${sound.underruns} underruns, ` +
             `${sound.dropped} samples left out, ${sound.played} played at ${sound.sampleRate} Hz`);
-console.log(`sound latency: queue ${queueMs.toFixed(1)} ms mean + output ${(1000 * (sound.baseLatency + sound.outputLatency)).toFixed(1)} ms ` +
-            `= ${(queueMs + 1000 * (sound.baseLatency + sound.outputLatency)).toFixed(1)} ms`);
+const browserMs = 1000 * (sound.baseLatency + sound.outputLatency);
+console.log(`sound latency: our queue ${queueMs.toFixed(1)} ms mean + the browser's ` +
+            `${browserMs.toFixed(1)} ms (base ${(1000 * sound.baseLatency).toFixed(1)} ms, output ` +
+            `${(1000 * sound.outputLatency).toFixed(1)} ms) = ${(queueMs + browserMs).toFixed(1)} ms`);
+await page.close();
+
+// The browser's own floor, measured the same way: an empty page, and one that does nothing but
+// ask for every animation frame.
+for (const [name, script] of [["an empty page", ""],
+                              ["a page with only an animation-frame loop",
+                               "const f = () => requestAnimationFrame(f); f();"]]) {
+  const floor = await browser.newPage();
+  const floorSession = await floor.context().newCDPSession(floor);
+  await floorSession.send("Performance.enable");
+  await floor.setContent(`<canvas width="320" height="200"></canvas><script>${script}</script>`);
+  await sleep(1000);
+  console.log(`main thread busy, ${name}: ${spread(await busyShare(floorSession))} %`);
+  await floor.close();
+}
 await browser.close();
