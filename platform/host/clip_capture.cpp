@@ -162,8 +162,7 @@ void ClipCapture::carry_out(FrameItem& frame) {
     // The frame's place by its time, to the nearest. Where the window's frames come unevenly, a
     // frame that lands on the place of the one before takes the next place rather than replace
     // it; only where they come faster than the clip's rate does a frame replace the one before.
-    const auto nearest =
-        static_cast<std::int64_t>((relative + m_frame_interval / 2) / m_frame_interval);
+    const std::int64_t nearest = place_at(relative);
     std::int64_t index = std::max(nearest, m_last_index + 1);
     if (index > nearest + 1) {
         index = m_last_index;
@@ -196,8 +195,11 @@ void ClipCapture::carry_out(const EndItem& end) {
     if (m_clip) {
         const MachineTime relative = end.at - std::min(end.at, m_clip_start);
         render_sound_until(relative + SoundMixer::kLookaheadClocks);
-        const std::optional<std::string> failure = m_clip->finish(std::max<std::int64_t>(
-            m_last_index, static_cast<std::int64_t>(relative / m_frame_interval)));
+        // The clip ends with the frame before the place of the end, the frame the window
+        // composed when the capture had stopped; it holds at least the frames given, and one.
+        const std::int64_t last_index =
+            std::max({m_last_index, place_at(relative) - 1, std::int64_t{0}});
+        const std::optional<std::string> failure = m_clip->finish(last_index);
         bool overrun = false;
         {
             const std::lock_guard lock(m_mutex);
@@ -210,7 +212,7 @@ void ClipCapture::carry_out(const EndItem& end) {
         } else if (overrun) {
             m_tell("the video " + m_path + " ends early: the encoder fell behind the game");
         } else {
-            const std::int64_t frames = std::max<std::int64_t>(m_last_index, 0) + 1;
+            const std::int64_t frames = last_index + 1;
             std::ostringstream line;
             line << "saved the video " << m_path << " (" << frames << " frames, " << std::fixed
                  << std::setprecision(1) << static_cast<double>(frames) / ClipSink::kFramesPerSecond
@@ -229,6 +231,10 @@ void ClipCapture::carry_out(const EndItem& end) {
         m_writing = false;
     }
     m_changed.notify_all();
+}
+
+std::int64_t ClipCapture::place_at(MachineTime relative) const {
+    return static_cast<std::int64_t>((relative + m_frame_interval / 2) / m_frame_interval);
 }
 
 void ClipCapture::render_sound_until(MachineTime relative) {

@@ -91,6 +91,8 @@ class ClipCapture {
     void carry_out(const NoteItem& note);
     void carry_out(const BellItem& bell);
     void carry_out(const EndItem& end);
+    // The place on the clip's grid nearest to `relative` machine time.
+    std::int64_t place_at(MachineTime relative) const;
     // Worker: the sound up to `relative` machine time goes to the clip.
     void render_sound_until(MachineTime relative);
     // Worker: says once that the clip failed, and stops the capture.

@@ -139,8 +139,9 @@ TEST(ClipCapture, FramesTakeTheirPlacesByTimeAndTheSoundStartsWithTheClip) {
             EXPECT_EQ(given.frames[i].second, static_cast<int>(i)) << "every frame, in order";
             EXPECT_EQ(given.frames[i].first, static_cast<std::int64_t>(i)) << "at its place";
         }
+        // The clip ends with the last frame before the stop: as many frames as the line says.
         ASSERT_TRUE(given.finished_at);
-        EXPECT_EQ(*given.finished_at, 90);
+        EXPECT_EQ(*given.finished_at, 89);
         // A second and a half of sound and the lookahead: the note from the first sample,
         // silence after the off at 0.75 s.
         const std::size_t second = 48000;

@@ -13,20 +13,6 @@ source "$(dirname "$(realpath "$0")")/x_session.sh"
 
 export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/quinzelot/quinzelot.conf"
-game=
-window=
-find_window() {
-    kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed"
-    window=$(xdotool search --onlyvisible --pid "$game" --name '^Quinzelot$' 2>/dev/null |
-        head -n 1)
-    [ -n "$window" ]
-}
-start_game() {
-    SDL_AUDIODRIVER=dummy "$program" "$@" >>"$work/game.log" 2>&1 &
-    game=$!
-    pids+=("$game")
-    wait_for "$patience" "the game's window" find_window
-}
 end_game() {
     kill -TERM "$game"
     wait "$game" || fail "the game ended with status $?"
@@ -47,9 +33,7 @@ settings_say 'fullscreen = no'
 
 start_game
 wait_for "$patience" "the window at its remembered size" size_is 700 500
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
-activate() { xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true; is_active; }
-wait_for "$patience" "the window manager to give the window the focus" activate
+focus_game
 xdotool key --clearmodifiers alt+Return
 wait_for "$patience" "Alt+Enter to make the window fullscreen" size_is 1280 1024
 end_game

@@ -4,7 +4,9 @@
 # game.log for the game's output), and gives `fail MESSAGE` and `wait_for SECONDS WHAT
 # CONDITION...`; background processes put into `pids` are ended at exit. `start_x_session`
 # starts another server with its window manager and sets DISPLAY and `x_server` to it, for a
-# test that takes its server away.
+# test that takes its server away. `start_game ARGUMENTS` starts `program` (the script's to set)
+# and waits for its window (`game`, `window`); `focus_game` waits for the window to have the
+# focus.
 # shellcheck source=needs_x11_tools.sh
 . "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/needs_x11_tools.sh"
 
@@ -71,3 +73,21 @@ window_manager_runs() {
     xdotool search --class Openbox >/dev/null 2>&1
 }
 start_x_session
+
+game=
+window=
+find_window() {
+    kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed"
+    window=$(xdotool search --onlyvisible --pid "$game" --name '^Quinzelot$' 2>/dev/null |
+        head -n 1)
+    [ -n "$window" ]
+}
+start_game() {
+    SDL_AUDIODRIVER=dummy "$program" "$@" >>"$work/game.log" 2>&1 &
+    game=$!
+    pids+=("$game")
+    wait_for "$patience" "the game's window" find_window
+}
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
+activate() { xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true; is_active; }
+focus_game() { wait_for "$patience" "the window manager to give the window the focus" activate; }
