@@ -46,6 +46,21 @@ bool is_folder(const std::filesystem::path& path) {
     return std::filesystem::is_directory(path, error);
 }
 
+// A base folder of the XDG layout: the variable `xdg_name`, else ~/`fallback_name`.
+std::optional<std::filesystem::path> xdg_base(const EnvironmentLookup& environment,
+                                              std::string_view xdg_name,
+                                              std::string_view fallback_name) {
+    std::optional<std::filesystem::path> base = environment(xdg_name);
+    if (!base || base->empty()) {
+        const std::optional<std::string> home = environment("HOME");
+        if (!home) {
+            return std::nullopt;
+        }
+        base = std::filesystem::path(*home) / fallback_name;
+    }
+    return base;
+}
+
 }  // namespace
 
 std::optional<std::string> process_environment(std::string_view name) {
@@ -57,15 +72,11 @@ std::optional<std::string> process_environment(std::string_view name) {
 }
 
 std::optional<std::filesystem::path> config_home(const EnvironmentLookup& environment) {
-    std::optional<std::filesystem::path> config = environment("XDG_CONFIG_HOME");
-    if (!config || config->empty()) {
-        const std::optional<std::string> home = environment("HOME");
-        if (!home) {
-            return std::nullopt;
-        }
-        config = std::filesystem::path(*home) / ".config";
-    }
-    return config;
+    return xdg_base(environment, "XDG_CONFIG_HOME", ".config");
+}
+
+std::optional<std::filesystem::path> cache_home(const EnvironmentLookup& environment) {
+    return xdg_base(environment, "XDG_CACHE_HOME", ".cache");
 }
 
 std::filesystem::path user_folder(std::string_view xdg_name, std::string_view fallback_name,

@@ -19,6 +19,11 @@ std::optional<std::string> process_environment(std::string_view name);
 std::optional<std::filesystem::path> config_home(
     const EnvironmentLookup& environment = process_environment);
 
+// The folder of the user's cached files: $XDG_CACHE_HOME, else ~/.cache; nullopt where neither
+// is known.
+std::optional<std::filesystem::path> cache_home(
+    const EnvironmentLookup& environment = process_environment);
+
 // The user's folder for one kind of file, by its XDG name (XDG_PICTURES_DIR, XDG_VIDEOS_DIR):
 // the variable of that name in the environment, else its line in user-dirs.dirs (in
 // $XDG_CONFIG_HOME, else ~/.config), else ~/`fallback_name` (Pictures, Videos); the first of

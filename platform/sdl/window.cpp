@@ -11,6 +11,7 @@
 #include "platform/host/frame_composer.h"
 #include "platform/host/user_folder.h"
 #include "platform/sdl/audio_output.h"
+#include "platform/sdl/compose_cache.h"
 #include "platform/sdl/display_faults.h"
 #include "platform/sdl/game_thread.h"
 #include "platform/sdl/quiet_stderr.h"
@@ -53,6 +54,7 @@ class VideoSession {
 
   private:
     static bool start_quietly() {
+        keep_compose_cache();
         const QuietStderr quiet;
         return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }

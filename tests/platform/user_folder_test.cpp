@@ -2,24 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include "support/fake_environment.h"
 #include "support/temp_dir.h"
 
 namespace quinzelot {
 namespace {
 
-using Environment = std::map<std::string, std::string, std::less<>>;
-
-EnvironmentLookup lookup_in(const Environment& environment) {
-    return [&environment](std::string_view name) -> std::optional<std::string> {
-        const auto found = environment.find(name);
-        if (found == environment.end()) {
-            return std::nullopt;
-        }
-        return found->second;
-    };
-}
+using testing::Environment;
+using testing::lookup_in;
 
 // A home with the folders Pictures, Photos and Shots (not Videos), and a config folder whose
 // user-dirs.dirs names the pictures folder as the desktop writes it.
