@@ -7,6 +7,7 @@
 //       exec -> window mapped, and exec -> the difficulty prompt's pixels in X framebuffer;
 //       --cold drops the page cache before each run (root only; it slows every process on the
 //       machine for a moment).
+#include <sched.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -161,16 +162,24 @@ bool any_pixel(const Pixels& pixels, const std::function<bool(Rgb)>& wanted) {
     return false;
 }
 
-// The gun at `column` in the band of rows 198 and 199: the tip above the middle of three.
-bool shows_gun_at(const Pixels& band, const RootRect& picture, int column) {
+// The gun at `column`, in pixels read over its area: the tip above the middle of three.
+bool shows_gun_at(const Pixels& area, const RootRect& picture, int column) {
     const auto white = [&](int x, int y) {
-        return is_white(image_pixel(band, picture, kPixelImage, x, y));
+        return is_white(image_pixel(area, picture, kPixelImage, x, y));
     };
     return white(column + 1, 198) && white(column, 199) && white(column + 1, 199) &&
            white(column + 2, 199) && !white(column, 198);
 }
 
-constexpr auto kPollPause = std::chrono::microseconds(250);
+// The part of the root window that shows the gun at `column`: small, so that each read is quick.
+RootRect gun_area(const RootRect& picture, int column) {
+    const RootRect rows = rows_of(picture, kPixelImage, 198, 2);
+    const int left = picture.x + column * picture.width / kPixelImage.width;
+    const int right = picture.x + (column + 3) * picture.width / kPixelImage.width;
+    return RootRect{left, rows.y, right - left, rows.height};
+}
+
+constexpr auto kPollPause = std::chrono::microseconds(100);
 
 // Reads `rect` until `shows` holds of it; the time of the read that showed it, or nullopt after
 // `limit`. `reads` counts the reads.
@@ -189,6 +198,20 @@ std::optional<Clock::time_point> watch(XClient& x, const RootRect& rect,
         std::this_thread::sleep_for(kPollPause);
     }
     return std::nullopt;
+}
+
+// The bench's own thread at a real-time priority where it may take one (as root), so that on a
+// busy machine its reads of the framebuffer do not come late and add to the figures. The program
+// it starts runs at the priority a player's would (the priority is not passed on by fork).
+bool take_real_time_priority() {
+    sched_param param{};
+    param.sched_priority = 10;
+    return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+const char* priority_text(bool real_time) {
+    return real_time ? "the bench at real-time priority, the program at normal priority"
+                     : "the bench and the program at normal priority";
 }
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
@@ -221,7 +244,7 @@ RootRect prompt_band(const RootRect& picture) {
 
 const auto kShowsPrompt = [](const Pixels& pixels) { return any_pixel(pixels, is_light_magenta); };
 
-int measure_pointer(const Options& options, XClient& x) {
+int measure_pointer(const Options& options, XClient& x, bool real_time) {
     std::string error;
     x.watch_new_windows();
     LaunchedProgram program(options.command, options.log_path);
@@ -249,11 +272,10 @@ int measure_pointer(const Options& options, XClient& x) {
     const int pointer_y = centre_y(picture, kPixelImage, 100);
     x.move_pointer(centre_x(picture, kPixelImage, column), pointer_y);
     x.click_left();
-    const RootRect gun_band = rows_of(picture, kPixelImage, 198, 2);
     const auto gun_at = [&](int at) {
-        return [&picture, at](const Pixels& band) { return shows_gun_at(band, picture, at); };
+        return [&picture, at](const Pixels& area) { return shows_gun_at(area, picture, at); };
     };
-    if (!watch(x, gun_band, gun_at(column), patience())) {
+    if (!watch(x, gun_area(picture, column), gun_at(column), patience())) {
         std::cerr << "quinzelot_window_latency_bench: no gun showed at column 100 after the "
                      "start click\n";
         return 1;
@@ -275,7 +297,8 @@ int measure_pointer(const Options& options, XClient& x) {
         const auto moved_at = Clock::now();
         x.move_pointer(centre_x(picture, kPixelImage, target), pointer_y);
         const std::optional<Clock::time_point> seen =
-            watch(x, gun_band, gun_at(target), moved_at + std::chrono::seconds(1), &reads);
+            watch(x, gun_area(picture, target), gun_at(target), moved_at + std::chrono::seconds(1),
+                  &reads);
         watched_ms += ms_between(moved_at, Clock::now());
         column = target;
         if (seen) {
@@ -291,8 +314,9 @@ int measure_pointer(const Options& options, XClient& x) {
     std::printf("  %s, in play at difficulty 1, the pointer still %d-%d ms before each move\n",
                 command_text(options.command).c_str(), options.still_ms, options.still_ms + 17);
     std::printf("  %s\n", describe(spread).c_str());
-    std::printf("  moves not seen within 1 s: %d; the framebuffer read every %.2f ms\n", lost,
-                reads == 0 ? 0.0 : watched_ms / static_cast<double>(reads));
+    std::printf("  moves not seen within 1 s: %d; the framebuffer read every %.2f ms; %s\n", lost,
+                reads == 0 ? 0.0 : watched_ms / static_cast<double>(reads),
+                priority_text(real_time));
     std::printf("  %s\n", load_average_line().c_str());
     if (lost_in_a_row >= 3) {
         std::cerr << "quinzelot_window_latency_bench: the gun stopped following the pointer "
@@ -311,7 +335,7 @@ bool drop_page_cache() {
     return static_cast<bool>(control);
 }
 
-int measure_startup(const Options& options, XClient& x) {
+int measure_startup(const Options& options, XClient& x, bool real_time) {
     std::vector<double> mapped_ms;
     std::vector<double> prompt_ms;
     for (int run = 0; run < options.runs; ++run) {
@@ -344,6 +368,7 @@ int measure_startup(const Options& options, XClient& x) {
                 describe(spread_of(mapped_ms)).c_str());
     std::printf("  exec -> prompt's pixels in X framebuffer: %s\n",
                 describe(spread_of(prompt_ms)).c_str());
+    std::printf("  %s\n", priority_text(real_time));
     std::printf("  %s\n", load_average_line().c_str());
     return 0;
 }
@@ -365,6 +390,7 @@ int main(int argc, char** argv) {
         std::cerr << "quinzelot_window_latency_bench: " << error << "\n";
         return 1;
     }
-    return options->mode == "pointer" ? measure_pointer(*options, *x)
-                                      : measure_startup(*options, *x);
+    const bool real_time = take_real_time_priority();
+    return options->mode == "pointer" ? measure_pointer(*options, *x, real_time)
+                                      : measure_startup(*options, *x, real_time);
 }
