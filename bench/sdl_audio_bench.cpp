@@ -49,7 +49,6 @@ void fire_shots(Machine& machine, ToneOutput& tones, MachineTime until) {
 
 void BM_WindowAudioContinuousShots(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    state.SetLabel("latency: a note's machine time -> the device plays it");
     for (auto _ : state) {
         const std::unique_ptr<AudioOutput> audio = AudioOutput::open();
         if (!audio) {
@@ -73,8 +72,9 @@ void BM_WindowAudioContinuousShots(benchmark::State& state) {
         const double buffer = device.buffer_samples;
         const double clock_rate = static_cast<double>(device.takes) * buffer /
                                   (ran.count() * SpeakerSynth::kSampleRateHz);
-        state.SetLabel(device.driver + " driver" +
-                       (device.driver == "dummy" ? ", a slow clock of its own sleeps" : ""));
+        state.SetLabel("latency: a note's machine time -> the device plays it; " + device.driver +
+                       " driver" +
+                       (device.driver == "dummy" ? " (a slow clock: its own sleeps)" : ""));
         state.counters["seconds"] = run_seconds();
         state.counters["underruns"] = static_cast<double>(device.underruns);
         state.counters["device_buffer_samples"] = buffer;

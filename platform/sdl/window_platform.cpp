@@ -7,13 +7,19 @@ namespace quinzelot {
 
 namespace {
 
-// How far machine time may run ahead of the wall clock before the game thread sleeps. What the
-// game draws or sounds ahead of the wall clock is seen or heard late by as much, so the margin is
-// small while the frames shown or the loudspeaker change. Once both have been still for a while
-// (a game polling for a key, or flashing its gun in the same place) it is wider: the game then
-// wakes far less often, and input that comes is still taken at once, since it ends the sleep.
+// How far machine time may run ahead of the wall clock before the game thread sleeps. Input that
+// comes while it sleeps ends the sleep and is taken at once, but at the machine time the game
+// has reached: what it draws or sounds in answer is seen or heard that much late. While the
+// loudspeaker sounds the margin is small. While the frames change, the game may run ahead to a
+// millisecond before the end of the frame under way, and no further than the still margin:
+// input taken there is still answered in that frame, and the game wakes a few times a frame
+// rather than at every millisecond. Once frames and loudspeaker have been still for a while (a
+// game polling for a key, or flashing its gun in the same place) the margin is the still one.
 constexpr auto kSleepThresholdActive = std::chrono::milliseconds(1);
 constexpr auto kSleepThresholdStill = std::chrono::milliseconds(8);
+// What the game needs of machine time to answer input within the frame that takes it: a few
+// passes of its loop.
+constexpr auto kFrameAnswer = std::chrono::milliseconds(1);
 constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
 // The sound is rendered and pushed at most this often: a game that polls every few microseconds
 // would otherwise render a sample or less a step, at a cost per push far beyond the sample's.
@@ -25,6 +31,9 @@ constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
 // due: nothing changes the screen while it waits, and the frame is due only a quarter of a
 // millisecond before its present, too close for a thread woken at that moment on a busy machine.
 constexpr auto kWaitEndsFrameEarly = std::chrono::milliseconds(1);
+// The longest the game thread sleeps while the sound's feed is awake.
+constexpr auto kFeedInterval =
+    std::chrono::microseconds(AudioFeed::kFeedIntervalClocks * 1'000'000 / kTimerHz);
 
 }  // namespace
 
@@ -56,14 +65,30 @@ void WindowPlatform::advance(MachineTime now) {
     feed_audio(now);
 }
 
+MachineClock::Clock::duration WindowPlatform::sleep_threshold(
+    MachineTime now, MachineClock::Clock::time_point wall) const {
+    if (m_sounding) {
+        return kSleepThresholdActive;
+    }
+    if (now >= m_active_until) {
+        return kSleepThresholdStill;
+    }
+    const auto to_frame_end =
+        m_clock.wall_time_of(m_composer.next_frame_end()) - kFrameAnswer - wall;
+    return std::clamp<MachineClock::Clock::duration>(to_frame_end, kSleepThresholdActive,
+                                                     kSleepThresholdStill);
+}
+
 void WindowPlatform::keep_to_wall_clock(MachineTime now) {
     const auto wall = MachineClock::Clock::now();
     const auto deadline = m_clock.wall_time_of(now);
-    const bool still = !m_sounding && now >= m_active_until;
-    if (deadline - wall > (still ? kSleepThresholdStill : kSleepThresholdActive)) {
+    if (deadline - wall > sleep_threshold(now, wall)) {
         // An absolute deadline, so that the time slept too long or too short never accumulates.
-        // Input ends the sleep, so that the game sees it at once: a frame may be due soon.
-        m_input.wait_until(deadline, WakeOn::input_or_stop);
+        // Input ends the sleep, so that the game sees it at once: a frame may be due soon. The
+        // sound's ring must not run dry meanwhile.
+        const bool feeding = m_audio && !m_audio->resting();
+        m_input.wait_until(feeding ? std::min(deadline, wall + kFeedInterval) : deadline,
+                           WakeOn::input_or_stop);
     } else {
         m_clock.rebase_if_far_behind(now, wall);
     }

@@ -49,6 +49,9 @@ class WindowPlatform final : public Platform {
   private:
     // Sleeps while machine time is ahead of the wall clock; lets it catch up when far behind.
     void keep_to_wall_clock(MachineTime now);
+    // How far ahead of `wall` machine time may run at `now` before the game thread sleeps.
+    MachineClock::Clock::duration sleep_threshold(MachineTime now,
+                                                  MachineClock::Clock::time_point wall) const;
     void feed_audio(MachineTime now);
     // Throws HostStop the first time a call finds that the host ends the run.
     void stop_if_requested();

@@ -11,7 +11,9 @@ namespace quinzelot {
 namespace {
 
 using Clock = MachineClock::Clock;
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
 
 constexpr MachineTime kOneSecond = kTimerHz;
 constexpr MachineTime kFrame = kTimerHz / 60;
@@ -53,17 +55,17 @@ class WindowPlatformTest : public ::testing::Test {
     WindowPlatform platform{input, frames, kFrame};
 };
 
-// Busy polling for 200 ms of machine time, drawing at every step as the play loop does, or
-// drawing nothing as a game that polls for a key: machine time runs ahead of the wall clock by
-// at most 1 ms in the first case, and 8 ms in the second. The platform's clock starts when it is
-// made, so the wall clock is read before that: read after, it would miss the time a loaded
-// machine takes to make the platform and attach the display, which the platform has counted.
+// Busy polling for 200 ms of machine time, drawing a changing frame at every step, drawing the
+// same frame over and over (a gun flashed in place), or drawing nothing as a game that polls for
+// a key: machine time runs ahead of the wall clock by at most 8 ms, and a game whose frames
+// change reaches the end of each frame at most 1 ms before its wall time, so that input that
+// comes until then is answered in it. The platform's clock starts when it is made, so the wall
+// clock is read before that: read after, it would miss the time a loaded machine takes to make
+// the platform and attach the display, which the platform has counted.
 TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
-    struct Case {
-        bool draws;
-        milliseconds least;
-    };
-    for (const Case c : {Case{true, milliseconds(198)}, Case{false, milliseconds(191)}}) {
+    enum class Drawing { changing, same, none };
+    for (const Drawing drawing : {Drawing::changing, Drawing::same, Drawing::none}) {
+        SCOPED_TRACE(static_cast<int>(drawing));
         const auto started = Clock::now();
         InputQueue input;
         SharedFrame frames;
@@ -71,12 +73,19 @@ TEST(WindowPlatformPacing, MachineTimeRunsAheadOfTheWallClockOnlyByItsMargin) {
         Display display;
         platform.attach_display(display);
         for (MachineTime now = 0; now <= kOneSecond / 5; now += 100) {
-            if (c.draws) {
+            if (drawing == Drawing::changing) {
+                display.set_pixel(static_cast<int>(now / kFrame % kPixelWidth), 0, 1);
+            } else if (drawing == Drawing::same) {
                 display.set_pixel(0, 0, display.pixel(0, 0) ^ 1);
+            }
+            if (drawing == Drawing::changing && now % kFrame < 100 && now > 0) {
+                // This step ends a frame; a step is 100 clocks, the wall clock read every 119.
+                const auto frame_end = nanoseconds(now * 1'000'000'000 / kTimerHz);
+                EXPECT_GE(Clock::now() - started, frame_end - microseconds(1300)) << now;
             }
             platform.advance(now);
         }
-        EXPECT_GE(Clock::now() - started, c.least) << (c.draws ? "drawing" : "still");
+        EXPECT_GE(Clock::now() - started, milliseconds(191));
     }
 }
 
