@@ -28,6 +28,8 @@ class FrameComposer {
     const Display& frame() const { return m_frame; }
     // Whether it differs from the frame before it.
     bool frame_changed() const { return m_frame_changed; }
+    // The pixel rows in which it differs from the frame before it.
+    RowBand changed_rows() const { return m_persistence.changed_rows(); }
     // The machine time at which the frame under way ends.
     MachineTime next_frame_end() const { return m_next_due; }
     // The next frame ends at the first step at or after `due` instead (a window moves it to just

@@ -1,5 +1,7 @@
 #include "platform/host/frame_image.h"
 
+#include <algorithm>
+
 #include "platform/seam/font8x8.h"
 
 namespace quinzelot {
@@ -11,9 +13,7 @@ void render_pixels(const Display& display, FrameImage& out) {
     out.width = kPixelWidth;
     out.height = kPixelHeight;
     out.pixels.resize(static_cast<std::size_t>(kPixelWidth * kPixelHeight));
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = kPalette[display.pixel_screen()[i] & 15];
-    }
+    render_pixel_rows(display, RowBand{0, kPixelHeight}, out);
 }
 
 // Which glyph rows the cursor covers in its cell.
@@ -53,6 +53,32 @@ void render_text(const Display& display, BlinkPhase phase, FrameImage& out) {
 }
 
 }  // namespace
+
+RowBand united(RowBand a, RowBand b) {
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return RowBand{std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
+void render_pixel_rows(const Display& display, RowBand rows, FrameImage& out) {
+    const auto first = static_cast<std::size_t>(rows.first * kPixelWidth);
+    const auto end = static_cast<std::size_t>(rows.end * kPixelWidth);
+    for (std::size_t i = first; i < end; ++i) {
+        out.pixels[i] = kPalette[display.pixel_screen()[i] & 15];
+    }
+}
+
+void copy_rows(const Display& from, RowBand rows, Display& to) {
+    to.copy_all_but_pixels_from(from);
+    for (int y = rows.first; y < rows.end; ++y) {
+        const auto row = from.pixel_row(y);
+        std::copy(row.begin(), row.end(), to.pixels_for_writing(y, 0, kPixelWidth).begin());
+    }
+}
 
 void render_display(const Display& display, BlinkPhase phase, FrameImage& out) {
     if (display.mode == ScreenMode::pixels) {

@@ -69,7 +69,17 @@ void FramePersistence::observe(const Display& display) {
     take_writes(display);
 }
 
+bool FramePersistence::copy_and_note(const std::uint8_t* row, Display& frame,
+                                     const PixelSpan& span) {
+    if (!copy_if_different(row, frame, span)) {
+        return false;
+    }
+    m_changed_rows = united(m_changed_rows, RowBand{span.row, span.row + 1});
+    return true;
+}
+
 bool FramePersistence::finish(const Display& display, Display& frame) {
+    m_changed_rows = {};
     bool changed = m_first_frame || !frame.shows_the_same_but_pixels_as(display);
     m_first_frame = false;
     frame.copy_all_but_pixels_from(display);
@@ -92,8 +102,7 @@ bool FramePersistence::finish(const Display& display, Display& frame) {
     // text screen's pixels seldom do).
     if (m_frame_copies_screen_at != display.pixel_writes()) {
         for (int y = 0; y < kPixelHeight; ++y) {
-            changed =
-                copy_if_different(display.pixel_row(y).data(), frame, whole_row(y)) || changed;
+            changed = copy_and_note(display.pixel_row(y).data(), frame, whole_row(y)) || changed;
         }
         m_frame_copies_screen_at = display.pixel_writes();
     }
@@ -140,7 +149,7 @@ void FramePersistence::keep(const Display& display, const PixelSpan& span) {
 bool FramePersistence::show_marks(Display& frame) {
     bool changed = false;
     const auto show = [&](const PixelSpan& span) {
-        changed = copy_if_different(&m_marks[index_of(0, span.row)], frame, span) || changed;
+        changed = copy_and_note(&m_marks[index_of(0, span.row)], frame, span) || changed;
     };
     if (m_frame_pixels_stale) {
         for (int y = 0; y < kPixelHeight; ++y) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/host/frame_image.h"
 #include "platform/seam/display.h"
 
 namespace quinzelot {
@@ -49,6 +50,8 @@ class FramePersistence {
     // one before (the first always does). `frame` is the same display at every call: only what
     // changed is written into it.
     bool finish(const Display& display, Display& frame);
+    // The pixel rows in which the last frame differs from the one before.
+    RowBand changed_rows() const { return m_changed_rows; }
     // Starts an interval from the screen as `display` shows it, forgetting the one under way.
     void start_interval(const Display& display);
 
@@ -58,6 +61,9 @@ class FramePersistence {
     void keep(const Display& display, const PixelSpan& span);
     // Returns whether the frame's pixels changed.
     bool show_marks(Display& frame);
+    // Copies the columns of `span` from `row` into `frame` where they differ, and notes the row;
+    // returns whether they differed.
+    bool copy_and_note(const std::uint8_t* row, Display& frame, const PixelSpan& span);
 
     // The frame so far: per pixel the last colour other than 0 it held, or its colour at the
     // start of the interval. It differs from the screen only where the interval wrote.
@@ -75,6 +81,7 @@ class FramePersistence {
     // While the last frame's pixels are the screen's: the screen's count of writes then.
     std::optional<std::uint64_t> m_frame_copies_screen_at;
     bool m_first_frame = true;
+    RowBand m_changed_rows;
 };
 
 }  // namespace quinzelot

@@ -69,7 +69,15 @@ ScreenPresenter::~ScreenPresenter() {
     }
 }
 
-void ScreenPresenter::show(const Display& display) {
+void ScreenPresenter::show(const Display& display, RowBand changed_rows) {
+    const bool pixels_throughout =
+        display.mode == ScreenMode::pixels && m_display.mode == ScreenMode::pixels;
+    if (m_image_current && pixels_throughout && m_draws_itself) {
+        copy_rows(display, changed_rows, m_display);
+        render_pixel_rows(m_display, changed_rows, m_image);
+        m_rows_rendered = united(m_rows_rendered, changed_rows);
+        return;
+    }
     if (m_image_current && same_picture(display, m_display)) {
         return;
     }
@@ -82,11 +90,12 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     // Only the text screen blinks; the pixel screen's image changes with a new snapshot alone.
     const bool blinked = m_display.mode == ScreenMode::text && phase != m_phase_shown;
     m_presented = false;
-    if (m_image_current && !blinked && !m_redraw_needed) {
+    if (m_image_current && !blinked && !m_redraw_needed && m_rows_rendered.empty()) {
         return true;
     }
     if (!m_image_current || blinked) {
         render_display(m_display, phase, m_image);
+        m_rows_rendered = RowBand{0, m_image.height};
         m_image_current = true;
         m_phase_shown = phase;
         if (!m_draws_itself && !update_texture()) {
@@ -106,6 +115,7 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     }
     show_texture(picture_rect(Size{output_width, output_height}, m_scaling, m_texture_size));
     m_redraw_needed = false;
+    m_rows_rendered = {};
     m_presented = true;
     return true;
 }
@@ -139,7 +149,7 @@ bool ScreenPresenter::present_on_surface() {
             return false;
         }
     }
-    drawn(picture);
+    drawn(picture, band.value_or(RowBand{}));
     return true;
 }
 
@@ -161,7 +171,8 @@ bool ScreenPresenter::present_drawn_texture() {
                        0);
         m_redraw_needed = true;
     }
-    if (const std::optional<RowBand> band = rows_to_draw(picture)) {
+    const std::optional<RowBand> band = rows_to_draw(picture);
+    if (band) {
         // Drawn at the texture's origin; the renderer puts it in its place.
         const SurfacePixels pixels{m_drawn.data(), size.width, PixelLayout{.opaque = 0xFF000000u}};
         const Rect drawn =
@@ -176,7 +187,7 @@ bool ScreenPresenter::present_drawn_texture() {
         }
     }
     show_texture(picture);
-    drawn(picture);
+    drawn(picture, band.value_or(RowBand{}));
     return true;
 }
 
@@ -215,11 +226,19 @@ std::optional<RowBand> ScreenPresenter::rows_to_draw(const Rect& picture) const 
     if (needs_whole_drawing(picture)) {
         return RowBand{0, m_image.height};
     }
-    return changed_rows(m_image, m_picture_shows);
+    return changed_rows(m_image, m_picture_shows, m_rows_rendered);
 }
 
-void ScreenPresenter::drawn(const Rect& picture) {
-    m_picture_shows = m_image.pixels;
+void ScreenPresenter::drawn(const Rect& picture, RowBand rows) {
+    if (m_picture_shows.size() == m_image.pixels.size()) {
+        const auto width = static_cast<std::ptrdiff_t>(m_image.width);
+        std::copy(m_image.pixels.begin() + rows.first * width,
+                  m_image.pixels.begin() + rows.end * width,
+                  m_picture_shows.begin() + rows.first * width);
+    } else {
+        m_picture_shows = m_image.pixels;
+    }
+    m_rows_rendered = {};
     m_picture = picture;
     m_redraw_needed = false;
     m_presented = true;

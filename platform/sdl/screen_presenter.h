@@ -34,8 +34,10 @@ class ScreenPresenter {
     ScreenPresenter(const ScreenPresenter&) = delete;
     ScreenPresenter& operator=(const ScreenPresenter&) = delete;
 
-    // `display` is the screen to show from now on.
-    void show(const Display& display);
+    // `display` is the screen to show from now on; its pixels differ from those of the screen
+    // shown before only in `changed_rows`, which alone are drawn again where the picture is
+    // drawn by the presenter.
+    void show(const Display& display, RowBand changed_rows);
     // The window's contents were lost or its size changed: the next present draws again.
     void invalidate() { m_redraw_needed = true; }
     // Draws the current screen as it looks at `now` and presents it (at the display's refresh
@@ -65,8 +67,8 @@ class ScreenPresenter {
     // The image's rows that differ from what `picture` shows, all of them where the whole is to
     // be drawn; nullopt where none does.
     std::optional<RowBand> rows_to_draw(const Rect& picture) const;
-    // After a drawing: the image and the picture are what the window shows.
-    void drawn(const Rect& picture);
+    // After a drawing of `rows`: the image and the picture are what the window shows.
+    void drawn(const Rect& picture, RowBand rows);
 
     SDL_Renderer* m_renderer;
     std::function<void(SDL_Renderer*)> m_frame_drawn;
@@ -85,6 +87,8 @@ class ScreenPresenter {
     std::vector<Rgb> m_picture_shows;
     Rect m_picture;
     bool m_image_current = false;
+    // The image's rows drawn again since the window last showed it.
+    RowBand m_rows_rendered;
     bool m_redraw_needed = true;
     bool m_presented = false;
     BlinkPhase m_phase_shown = BlinkPhase::visible;

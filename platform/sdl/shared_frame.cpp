@@ -2,20 +2,23 @@
 
 namespace quinzelot {
 
-void SharedFrame::publish(const Display& frame) {
+void SharedFrame::publish(const Display& frame, RowBand changed_rows) {
     const std::lock_guard lock(m_mutex);
-    m_frame = frame;
+    copy_rows(frame, changed_rows, m_frame);
+    m_rows_not_taken = united(m_rows_not_taken, changed_rows);
     ++m_published;
 }
 
-bool SharedFrame::take_newer(Display& out) {
+std::optional<RowBand> SharedFrame::take_newer(Display& out) {
     const std::lock_guard lock(m_mutex);
     if (m_taken == m_published) {
-        return false;
+        return std::nullopt;
     }
-    out = m_frame;
+    const RowBand rows = m_rows_not_taken;
+    copy_rows(m_frame, rows, out);
+    m_rows_not_taken = {};
     m_taken = m_published;
-    return true;
+    return rows;
 }
 
 void SharedFrame::want_next_frame_by(Clock::time_point due) {

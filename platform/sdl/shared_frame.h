@@ -6,22 +6,25 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/host/frame_image.h"
 #include "platform/seam/display.h"
 
 namespace quinzelot {
 
 // The latest composed frame, handed from the game thread to the main thread that presents it,
-// and the wall time by which the main thread wants the next one. A copy under a lock: a Display
-// is small enough that copying beats any sharing scheme.
+// and the wall time by which the main thread wants the next one. A copy under a lock, of only
+// the pixel rows that changed: the moving gun changes two of the 200.
 class SharedFrame {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Game thread: `frame` becomes the latest frame.
-    void publish(const Display& frame);
-    // Main thread: copies the latest frame into `out` if it is newer than the one taken last;
-    // returns whether it did.
-    bool take_newer(Display& out);
+    // Game thread: `frame` becomes the latest frame; it differs from the one published before
+    // only in its `changed_rows` of pixels and in what is not pixels.
+    void publish(const Display& frame, RowBand changed_rows);
+    // Main thread: brings `out`, the frame it took last (or a fresh Display before the first),
+    // up to the latest frame if that is newer; returns the pixel rows that changed, or nullopt
+    // when no newer frame was there.
+    std::optional<RowBand> take_newer(Display& out);
 
     // Main thread: the next frame should end at `due`, just before it is presented.
     void want_next_frame_by(Clock::time_point due);
@@ -31,6 +34,8 @@ class SharedFrame {
   private:
     std::mutex m_mutex;
     Display m_frame;
+    // The rows changed since the main thread took a frame.
+    RowBand m_rows_not_taken;
     std::uint64_t m_published = 0;
     std::uint64_t m_taken = 0;
     // Nanoseconds since the steady clock's epoch, so that the game thread reads it without a

@@ -6,19 +6,24 @@
 namespace quinzelot {
 
 std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before) {
+    return changed_rows(image, before, RowBand{0, image.height});
+}
+
+std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before,
+                                    RowBand within) {
     const auto width = static_cast<std::size_t>(image.width);
     const auto row_differs = [&](int y) {
         const std::size_t start = static_cast<std::size_t>(y) * width;
         return std::memcmp(&image.pixels[start], &before[start], width * sizeof(Rgb)) != 0;
     };
-    int first = 0;
-    while (first < image.height && !row_differs(first)) {
+    int first = within.first;
+    while (first < within.end && !row_differs(first)) {
         ++first;
     }
-    if (first == image.height) {
+    if (first == within.end) {
         return std::nullopt;
     }
-    int last = image.height - 1;
+    int last = within.end - 1;
     while (!row_differs(last)) {
         --last;
     }

@@ -8,13 +8,6 @@
 
 namespace quinzelot {
 
-// Image rows from `first` up to, not including, `end`.
-struct RowBand {
-    int first = 0;
-    int end = 0;
-    friend bool operator==(const RowBand&, const RowBand&) = default;
-};
-
 // How a 32-bit pixel of a window's surface holds a colour: each 8-bit component shifted right by
 // its loss, then left by its shift; `opaque` is set in every pixel.
 struct PixelLayout {
@@ -34,8 +27,10 @@ struct SurfacePixels {
     PixelLayout layout;
 };
 
-// The rows of `image` whose pixels differ from `before`, an image of the same size: the band
-// from the first to the last of them, or nullopt when none does.
+// The rows of `image` within `within` whose pixels differ from `before`, an image of the same
+// size: the band from the first to the last of them, or nullopt when none does.
+std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before,
+                                    RowBand within);
 std::optional<RowBand> changed_rows(const FrameImage& image, const std::vector<Rgb>& before);
 
 }  // namespace quinzelot

@@ -195,8 +195,8 @@ void WindowLoop::map_pointer() {
 }
 
 void WindowLoop::present_frame() {
-    if (m_parts.frames.take_newer(m_frame)) {
-        m_presenter.show(m_frame);
+    if (const std::optional<RowBand> changed_rows = m_parts.frames.take_newer(m_frame)) {
+        m_presenter.show(m_frame, *changed_rows);
     }
     if (m_presenting && !m_presenter.present(Clock::now())) {
         // The game may still be ending; it does so without a picture.

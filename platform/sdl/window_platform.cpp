@@ -215,7 +215,7 @@ void WindowPlatform::observe_display(MachineTime now) {
     }
     if (m_composer.observe(*m_display, now) && m_composer.frame_changed()) {
         m_active_until = now + kStillAfterClocks;
-        m_frames.publish(m_composer.frame());
+        m_frames.publish(m_composer.frame(), m_composer.changed_rows());
         if (m_capture != nullptr) {
             m_capture->frame(m_composer.frame(), now);
         }
