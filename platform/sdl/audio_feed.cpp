@@ -62,6 +62,7 @@ void AudioFeed::feed(MachineTime now, Muting muting, std::int64_t wall_ns,
         return;
     }
     const bool resuming = m_resting;
+    m_news = false;
     m_block.clear();
     if (resuming) {
         m_mixer.skip_silence_until(now);

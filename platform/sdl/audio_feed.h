@@ -64,16 +64,26 @@ class AudioFeed {
     AudioFeed(SampleRing& ring, PullCounters& device, std::size_t take_samples,
               std::size_t target_fill_samples, SpeakerModel model);
 
-    void note(MachineTime at, std::uint16_t divisor) { m_mixer.note(at, divisor); }
-    void off(MachineTime at) { m_mixer.off(at); }
-    void bell(MachineTime at) { m_mixer.bell(at); }
+    void note(MachineTime at, std::uint16_t divisor) {
+        m_mixer.note(at, divisor);
+        m_news = true;
+    }
+    void off(MachineTime at) {
+        m_mixer.off(at);
+        m_news = true;
+    }
+    void bell(MachineTime at) {
+        m_mixer.bell(at);
+        m_news = true;
+    }
 
     // Renders up to `now` and pushes the samples, silenced when `muting` says so. The game thread
     // calls it at `wall_ns` (the steady clock's nanoseconds), `late_samples` after the wall time
     // of `now`.
     void feed(MachineTime now, Muting muting, std::int64_t wall_ns, std::uint64_t late_samples = 0);
-    // Whether there is nothing to feed until the next note or bell.
-    bool resting() const { return m_resting && m_mixer.silent_until_a_change(); }
+    // Whether there is nothing to feed until the next note or bell. Cheap: the game thread asks
+    // at every step.
+    bool resting() const { return m_resting && !m_news; }
 
     const AudioFeedFigures& figures() const { return m_figures; }
 
@@ -98,6 +108,8 @@ class AudioFeed {
     // The lead, averaged over the jitter of the device's takes.
     double m_mean_lead = 0.0;
     bool m_resting = true;
+    // A note, a silence or a bell came since the feed last rendered.
+    bool m_news = false;
     // Samples due to be repeated or left out while sound plays; one goes at each whole.
     double m_adjustment_credit = 0.0;
     double m_latency_sum = 0.0;
