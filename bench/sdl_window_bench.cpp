@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -148,6 +149,23 @@ WindowFigures measure_window(const std::function<int(Platform&)>& program, doubl
     sdl_testing::observe_drawn_frames({});
     return figures;
 }
+
+// A window that does nothing but take its events at 60 Hz, with the audio device open and given
+// silence, for QUINZELOT_BARE_SECONDS (default 5): what SDL and the display cost on their own.
+// bench/window_cpu.sh runs it under a real X server beside the game's window.
+void BM_BareSdlWindow(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* text = std::getenv("QUINZELOT_BARE_SECONDS");
+    const double seconds = text == nullptr ? 5.0 : std::max(1.0, std::atof(text));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+        sdl_testing::run_bare_window(seconds);
+        state.counters["process_cpu_percent"] =
+            100.0 * (cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu_start) / seconds_since(start);
+    }
+}
+BENCHMARK(BM_BareSdlWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The game's idle play loop in the window: the gun flashed by exclusive-or at the pointer, every
 // pass about 100 us of machine time. Process CPU (both threads) and peak resident size.

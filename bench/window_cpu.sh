@@ -3,12 +3,16 @@
 # (software renderer, SDL's dummy audio driver) and is brought to each state in turn, where its
 # process is watched for SECONDS. Prints, per state and run, the whole process's share of one
 # core, and per thread its share and its wake-ups a second (voluntary and forced context
-# switches), with the load average at the end.
+# switches), with the load average at the end; and the X server's share over the same time,
+# which the window's drawing costs outside the process.
 #
 #   window_cpu.sh PROGRAM [SECONDS [RUNS [STATE...]]]
 #
 # States: prompt (the difficulty prompt), title (waiting for the start click), still (a round,
-# the pointer still), moving (a round, the pointer moved by XTest at about 250 Hz).
+# the pointer still), moving (a round, the pointer moved by XTest at about 250 Hz), bare (an SDL
+# window that only takes its events 60 times a second, with the dummy audio device open: what
+# SDL and the X server cost here on their own; the benchmark program beside PROGRAM, in
+# bench/quinzelot_bench, runs it).
 set -euo pipefail
 program=$(realpath "$1")
 seconds=${2:-20}
@@ -37,22 +41,25 @@ thread_counts() {
 
 # Watches `pid` for `seconds` and prints the figures of `label`.
 watch_process() {
-    local pid=$1 label=$2 before_ticks after_ticks
+    local pid=$1 label=$2 before_ticks after_ticks server_before server_after
     thread_counts "$pid" >before
     before_ticks=$(process_ticks "$pid")
+    server_before=$(process_ticks "$x_server")
     sleep "$seconds"
     after_ticks=$(process_ticks "$pid")
+    server_after=$(process_ticks "$x_server")
     thread_counts "$pid" >after
     awk -v label="$label" -v seconds="$seconds" -v load="$(cut -d' ' -f1 /proc/loadavg)" \
-        -v whole="$((after_ticks - before_ticks))" -v hz="$ticks_per_second" '
+        -v whole="$((after_ticks - before_ticks))" -v hz="$ticks_per_second" \
+        -v server="$((server_after - server_before))" '
         NR == FNR { ns[$1] = $3; switches[$1] = $4; next }
         ($1 in ns) {
             line = line sprintf("  %s %.2f %% %d/s", $2, ($3 - ns[$1]) / seconds / 1e7,
                                 ($4 - switches[$1]) / seconds)
         }
         END {
-            printf "%-8s load %5.1f  whole process %.2f %%  |%s\n", label, load,
-                   whole / hz / seconds * 100, line
+            printf "%-8s load %5.1f  whole process %.2f %%  |%s  | Xvfb %.2f %%\n", label, load,
+                   whole / hz / seconds * 100, line, server / hz / seconds * 100
         }' before after
 }
 
@@ -91,6 +98,18 @@ move_pointer() {
 for ((run = 1; run <= runs; run++)); do
     for state in "${states[@]}"; do
         case $state in
+            bare)
+                QUINZELOT_BARE_SECONDS=$((seconds + 3)) SDL_AUDIODRIVER=dummy \
+                    "$(dirname "$program")/bench/quinzelot_bench" \
+                    --benchmark_filter=BM_BareSdlWindow >game.log 2>&1 &
+                game=$!
+                pids+=("$game")
+                wait_for "$patience" "the bare window" find_window '^bare$'
+                sleep 1
+                watch_process "$game" bare
+                wait "$game" || true
+                continue
+                ;;
             prompt)
                 start
                 watch_process "$game" prompt

@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/window_run.h"
@@ -141,6 +144,40 @@ int run_in_test_window(const WindowOptions& options, const std::function<int(Pla
                          WindowRunOptions{.events_pushed_by_other_threads = true,
                                           .frame_drawn = hand_drawn_frame_to_observer},
                          program);
+}
+
+void run_bare_window(double seconds) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          960, 720, SDL_WINDOW_SHOWN);
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 240;
+    wanted.callback = [](void*, Uint8* stream, int bytes) {
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    };
+    const SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    SDL_PauseAudioDevice(audio, 0);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(seconds));
+    for (auto next = start; next < end; next += std::chrono::microseconds(16667)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+        }
+        std::this_thread::sleep_until(next);
+    }
+    if (audio != 0) {
+        SDL_CloseAudioDevice(audio);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    SDL_Quit();
 }
 
 }  // namespace quinzelot::sdl_testing

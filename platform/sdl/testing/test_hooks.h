@@ -55,6 +55,11 @@ struct DrawnFrame {
 // empty function ends it.
 void observe_drawn_frames(std::function<void(const DrawnFrame&)> observer);
 
+// A window titled "bare" of 960 x 720 that does nothing for `seconds` but take its events 60
+// times a second, with SDL's audio device open and given silence: what SDL, its audio thread
+// and the display cost on their own, against which the game's window is measured.
+void run_bare_window(double seconds);
+
 // run_in_window for a window that the caller plays with the hooks above: its events all come
 // pushed by other threads (SDL's offscreen driver is accepted), its frames go to the observer.
 int run_in_test_window(const WindowOptions& options, const std::function<int(Platform&)>& program);
