@@ -106,11 +106,11 @@ std::vector<RunFile> screen_files_of(const Script& script, const std::string& sc
     for (const ScriptLine& line : script.lines) {
         const std::string where = shown_text(script_path) + ":" + std::to_string(line.line_number);
         if (const auto* screenshot = std::get_if<ScreenshotCommand>(&line.command)) {
-            files.push_back({"the screenshot", screenshot->path, where});
+            files.push_back({"the screenshot", *screenshot->path, where});
         } else if (const auto* text = std::get_if<TextCommand>(&line.command)) {
-            files.push_back({"the text dump", text->path, where});
+            files.push_back({"the text dump", *text->path, where});
         } else if (const auto* frame = std::get_if<FrameCommand>(&line.command)) {
-            files.push_back({"the frame", frame->path, where});
+            files.push_back({"the frame", *frame->path, where});
         }
     }
     return files;

@@ -52,7 +52,7 @@ void check_error(const Diagnostic& diagnostic, std::size_t line_count) {
     }
 }
 
-void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
+void check_command(const Script& script, const ScriptCommand& command, MachineTime& total_clocks) {
     if (const auto* wait = std::get_if<WaitCommand>(&command)) {
         if (wait->clocks > kLongestWaitClocks) {
             fail_script("a wait is longer than a day");
@@ -62,10 +62,13 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
         }
         total_clocks += wait->clocks;
     } else if (const auto* keys = std::get_if<KeysCommand>(&command)) {
-        if (keys->events.empty()) {
+        if (keys->count == 0) {
             fail_script("a key line gives no key event");
         }
-        for (const KeyEvent& event : keys->events) {
+        if (keys->first + std::size_t{keys->count} > script.key_events.size()) {
+            fail_script("a key line's events lie beyond the script's");
+        }
+        for (const KeyEvent& event : script.events_of(*keys)) {
             if (event.make_code == 0 || event.make_code >= 0x80) {
                 fail_script("a key event has no make code of the keyboard");
             }
@@ -74,7 +77,7 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
             }
         }
     } else if (const auto* type = std::get_if<TypeCommand>(&command)) {
-        if (type->characters.empty()) {
+        if (type->characters->empty()) {
             fail_script("a type line gives no character");
         }
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
@@ -82,11 +85,11 @@ void check_command(const ScriptCommand& command, MachineTime& total_clocks) {
             fail_script("a mouse line gives buttons beyond the three");
         }
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
-        if (screenshot->path.empty()) {
+        if (screenshot->path->empty()) {
             fail_script("a screenshot line gives no file name");
         }
     } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-        if (text->path.empty()) {
+        if (text->path->empty()) {
             fail_script("a text line gives no file name");
         }
     }
@@ -105,7 +108,7 @@ void check_script(const Script& script, std::size_t line_count) {
             fail_script("the line numbers are not those of the file in order");
         }
         previous_line = line.line_number;
-        check_command(line.command, total_clocks);
+        check_command(script, line.command, total_clocks);
     }
 }
 

@@ -92,7 +92,7 @@ std::optional<InputEvent> HeadlessPlatform::poll_input(MachineTime /*now*/) {
     }
     const TypeCommand& type = *std::get<const TypeCommand*>(front.what);
     const KeyEvent typed = typed_event(type, front.next_typed);
-    if (++front.next_typed == 2 * type.characters.size()) {
+    if (++front.next_typed == 2 * type.characters->size()) {
         m_input.pop_front();
     }
     return typed;
@@ -142,7 +142,7 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
     if (const auto* wait = std::get_if<WaitCommand>(&command)) {
         m_next_line_time += wait->clocks;
     } else if (const auto* keys = std::get_if<KeysCommand>(&command)) {
-        for (const KeyEvent& event : keys->events) {
+        for (const KeyEvent& event : m_script.events_of(*keys)) {
             m_input.push_back({event});
         }
     } else if (const auto* type = std::get_if<TypeCommand>(&command)) {
@@ -150,11 +150,11 @@ void HeadlessPlatform::run_line(const ScriptCommand& command) {
     } else if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
         m_input.push_back({mouse->state});
     } else if (const auto* screenshot = std::get_if<ScreenshotCommand>(&command)) {
-        write_picture("screenshot", screenshot->path, *m_display);
+        write_picture("screenshot", *screenshot->path, *m_display);
     } else if (const auto* text = std::get_if<TextCommand>(&command)) {
-        write_screen_file("text dump", text->path, text_dump(*m_display));
+        write_screen_file("text dump", *text->path, text_dump(*m_display));
     } else if (const auto* frame = std::get_if<FrameCommand>(&command)) {
-        write_picture("frame", frame->path, m_frames.frame());
+        write_picture("frame", *frame->path, m_frames.frame());
         ++m_next_frame_line;
         compose_for_next_frame_line();
     }

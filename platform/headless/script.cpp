@@ -215,8 +215,8 @@ LineResult parse_type(std::string_view text) {
     if (characters->empty()) {
         return problem("type needs a text to type");
     }
-    TypeCommand type;
-    type.characters.reserve(characters->size());
+    std::string codes;
+    codes.reserve(characters->size());
     for (const char32_t character : *characters) {
         const std::optional<std::uint8_t> code = unicode_to_cp437(character);
         if (!code) {
@@ -224,9 +224,9 @@ LineResult parse_type(std::string_view text) {
             append_utf8(shown, character);
             return problem(quoted_text(shown) + " is not a character of code page 437");
         }
-        type.characters.push_back(static_cast<char>(*code));
+        codes.push_back(static_cast<char>(*code));
     }
-    return ScriptCommand{std::move(type)};
+    return ScriptCommand{TypeCommand{std::make_unique<const std::string>(std::move(codes))}};
 }
 
 std::optional<std::int32_t> parse_integer(std::string_view text) {
@@ -269,7 +269,7 @@ std::optional<std::uint8_t> parse_hex_byte(std::string_view text) {
 
 // `keycode down|up [E0] MAKE [CHAR SCAN]`: one key event exactly as the keyboard and its BIOS
 // give it, in hexadecimal bytes. Recordings use it for keys that have no name.
-LineResult parse_keycode(const std::vector<std::string_view>& words) {
+Checked<KeyEvent> parse_keycode(const std::vector<std::string_view>& words) {
     constexpr std::string_view kUsage =
         "keycode takes down or up, an optional E0, the make code and, for a down that stores a "
         "key, its character and scan code, all as two hexadecimal digits";
@@ -300,7 +300,7 @@ LineResult parse_keycode(const std::vector<std::string_view>& words) {
     } else if (rest != 0) {
         return problem(std::string(kUsage));
     }
-    return ScriptCommand{KeysCommand{{event}}};
+    return event;
 }
 
 std::optional<int> two_digits(std::string_view text, std::size_t at) {
@@ -334,17 +334,21 @@ LineResult parse_dump(std::string_view command, std::string_view path) {
     if (path.find('\0') != std::string_view::npos) {
         return problem("the file name " + quoted_text(path) + " holds a NUL byte");
     }
+    auto text = std::make_unique<const std::string>(path);
     if (command == "text") {
-        return ScriptCommand{TextCommand{std::string(path)}};
+        return ScriptCommand{TextCommand{std::move(text)}};
     }
     if (command == "frame") {
-        return ScriptCommand{FrameCommand{std::string(path)}};
+        return ScriptCommand{FrameCommand{std::move(text)}};
     }
-    return ScriptCommand{ScreenshotCommand{std::string(path)}};
+    return ScriptCommand{ScreenshotCommand{std::move(text)}};
 }
 
 class Parser {
   public:
+    // The key events of the lines go to `key_events`.
+    explicit Parser(std::vector<KeyEvent>& key_events) : m_key_events(key_events) {}
+
     // One line of the script (without its line end); nullopt for a blank or comment line.
     std::optional<LineResult> parse_line(std::string_view line) {
         const std::string_view content = trim(line);
@@ -371,7 +375,11 @@ class Parser {
             return parse_mouse(words);
         }
         if (command == "keycode") {
-            return parse_keycode(words);
+            const Checked<KeyEvent> event = parse_keycode(words);
+            if (!event.ok()) {
+                return LineResult{event.diagnostic()};
+            }
+            return keys_command({event.value()});
         }
         if (command == "screenshot" || command == "text" || command == "frame") {
             return parse_dump(command, trim(content.substr(command.size())));
@@ -409,9 +417,18 @@ class Parser {
         if (!events.ok()) {
             return events.diagnostic();
         }
-        return ScriptCommand{KeysCommand{std::move(events.value())}};
+        return keys_command(events.value());
     }
 
+    // The key events of one line, added to the script's.
+    ScriptCommand keys_command(const std::vector<KeyEvent>& events) {
+        const KeysCommand keys{static_cast<std::uint32_t>(m_key_events.size()),
+                               static_cast<std::uint32_t>(events.size())};
+        m_key_events.insert(m_key_events.end(), events.begin(), events.end());
+        return ScriptCommand{keys};
+    }
+
+    std::vector<KeyEvent>& m_key_events;
     KeyEvents m_keys;
     MachineTime m_script_clocks = 0;
 };
@@ -421,6 +438,10 @@ Diagnostic at_line(std::string_view name, std::int64_t line_number, std::string 
     return Diagnostic{shown_text(name) + ":" + std::to_string(line_number), std::move(problem)};
 }
 
+std::string too_large_script() {
+    return "the script is larger than " + std::to_string(kLargestScriptBytes >> 20) + " MiB";
+}
+
 std::string too_long_line() {
     return "the line is longer than " + std::to_string(kLongestLineBytes) + " bytes";
 }
@@ -428,7 +449,7 @@ std::string too_long_line() {
 }  // namespace
 
 KeyEvent typed_event(const TypeCommand& type, std::size_t index) {
-    const auto code = static_cast<std::uint8_t>(type.characters.at(index / 2));
+    const auto code = static_cast<std::uint8_t>(type.characters->at(index / 2));
     return index % 2 == 0 ? character_press(code) : character_release(code);
 }
 
@@ -466,7 +487,13 @@ Checked<MachineTime> parse_wait_clocks(std::string_view text) {
 
 Checked<Script> parse_script(std::string_view name, std::string_view text) {
     Script script;
-    Parser parser;
+    // Beyond it a KeysCommand's 32-bit index could overflow: a line of 5 bytes has 8 events at
+    // most.
+    static_assert(kLargestScriptBytes / 5 * 8 <= UINT32_MAX);
+    if (text.size() > kLargestScriptBytes) {
+        return at_line(name, 1, too_large_script());
+    }
+    Parser parser(script.key_events);
     std::int64_t line_number = 0;
     // Some editors begin a UTF-8 file with a byte order mark; it is no part of the first line.
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -523,9 +550,7 @@ Checked<Script> load_script(const std::string& path) {
         for (std::size_t i = 0; i < count; ++i) {
             if (i == room) {
                 std::fclose(file);
-                return at_line(path, line_number,
-                               "the script is larger than " +
-                                   std::to_string(kLargestScriptBytes >> 20) + " MiB");
+                return at_line(path, line_number, too_large_script());
             }
             if (buffer[i] == '\n') {
                 ++line_number;

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,18 +28,24 @@ inline constexpr MachineTime kLongestWaitClocks = MachineTime{24} * 3600 * kTime
 inline constexpr std::size_t kLargestScriptBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kLongestLineBytes = std::size_t{64} << 10;
 
+// The commands of the lines. Each holds at most 8 bytes in place, its texts and key events held
+// apart, so that a line costs 24 bytes and a script of millions of short lines (a recording of
+// hours, a `wait 0` a line) only a few times the size of its file.
+
 // `wait`: the script's time moves on by this many clocks.
 struct WaitCommand {
     MachineTime clocks = 0;
 };
-// `key`, `press`, `release`: key events handed to the machine one after the other.
+// `key`, `press`, `release`, `keycode`: key events handed to the machine one after the other,
+// `count` of Script::key_events from `first` on.
 struct KeysCommand {
-    std::vector<KeyEvent> events;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 // `type`: the code page 437 characters whose keys are pressed and released one after the other,
 // kept as characters so that a long line costs a byte a character until it runs.
 struct TypeCommand {
-    std::string characters;
+    std::unique_ptr<const std::string> characters;
 };
 // `mouse`: the pointer state reported from now on.
 struct MouseCommand {
@@ -44,16 +53,16 @@ struct MouseCommand {
 };
 // `screenshot`: a PNG of the screen as it stands.
 struct ScreenshotCommand {
-    std::string path;
+    std::unique_ptr<const std::string> path;
 };
 // `text`: the screen as UTF-8 text.
 struct TextCommand {
-    std::string path;
+    std::unique_ptr<const std::string> path;
 };
 // `frame`: a PNG of the last frame a window of 60 Hz would have shown by now: the marks the
 // screen held during that frame's interval, such as the gun that is drawn and erased at once.
 struct FrameCommand {
-    std::string path;
+    std::unique_ptr<const std::string> path;
 };
 
 using ScriptCommand = std::variant<WaitCommand, KeysCommand, TypeCommand, MouseCommand,
@@ -63,13 +72,21 @@ struct ScriptLine {
     std::int64_t line_number = 0;  // 1-based, in the script file
     ScriptCommand command;
 };
+static_assert(sizeof(ScriptLine) <= 24, "a line's command holds more than 8 bytes in place");
 
 // A whole script, read and checked before the program starts.
 struct Script {
-    std::vector<ScriptLine> lines;
+    // A deque: it grows without the copy, and the room to spare, of a vector that doubles.
+    std::deque<ScriptLine> lines;
+    // The events of every KeysCommand, one line's after the other's.
+    std::vector<KeyEvent> key_events;
     // From a `clock HH:MM:SS.cc` line before every other command: the time of day at start,
     // in hundredths of a second since midnight.
     std::optional<std::uint32_t> start_time_of_day_hundredths;
+
+    std::span<const KeyEvent> events_of(const KeysCommand& keys) const {
+        return std::span(key_events).subspan(keys.first, keys.count);
+    }
 };
 
 // The key events a `type` line gives, a press and a release for each character: there are
@@ -83,9 +100,10 @@ std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 std::string format_time_of_day(std::uint32_t hundredths);
 
 // Parses the text of a script; `name` is the file name that a diagnostic's place begins with
-// ("NAME:LINE"). Keys named in `key`, `press` and `release` lines combine with the Shift, Ctrl
-// and Alt that earlier `press` lines hold down; `type` types its characters as they are,
-// whatever is held. A line longer than kLongestLineBytes is refused.
+// ("NAME:LINE"); a text larger than kLargestScriptBytes is refused. Keys named in `key`, `press`
+// and `release` lines combine with the Shift, Ctrl and Alt that earlier `press` lines hold down;
+// `type` types its characters as they are, whatever is held. A line longer than kLongestLineBytes
+// is refused.
 Checked<Script> parse_script(std::string_view name, std::string_view text);
 
 // Reads and parses the script file at `path`; a file that cannot be read, or that grows past

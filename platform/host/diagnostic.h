@@ -30,8 +30,10 @@ class Checked {
     Checked(T value) : m_outcome(std::move(value)) {}
     Checked(Diagnostic diagnostic) : m_outcome(std::move(diagnostic)) {}
     bool ok() const { return std::holds_alternative<T>(m_outcome); }
-    const T& value() const { return std::get<T>(m_outcome); }
-    T& value() { return std::get<T>(m_outcome); }
+    const T& value() const& { return std::get<T>(m_outcome); }
+    T& value() & { return std::get<T>(m_outcome); }
+    // Of a Checked that is going away: moved out, for values that cannot be copied.
+    T value() && { return std::get<T>(std::move(m_outcome)); }
     const Diagnostic& diagnostic() const { return std::get<Diagnostic>(m_outcome); }
 
   private:

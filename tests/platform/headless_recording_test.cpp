@@ -42,9 +42,10 @@ TEST(Recording, EachEventsLineParsesBackToTheSameEvent) {
         if (const auto* mouse = std::get_if<MouseCommand>(&command)) {
             EXPECT_EQ(InputEvent{mouse->state}, event) << line;
         } else {
-            const auto& keys = std::get<KeysCommand>(command);
-            ASSERT_EQ(keys.events.size(), 1u) << line;
-            EXPECT_EQ(InputEvent{keys.events[0]}, event) << line;
+            const std::span<const KeyEvent> keys =
+                parsed.script.events_of(std::get<KeysCommand>(command));
+            ASSERT_EQ(keys.size(), 1u) << line;
+            EXPECT_EQ(InputEvent{keys[0]}, event) << line;
         }
     }
     EXPECT_EQ(script_line_for(character_release('j')), "release j");

@@ -15,12 +15,14 @@ std::vector<KeyEvent> keys_of(const ScriptOutcome& outcome, std::size_t line = 0
     const ScriptCommand& command = outcome.script.lines.at(line).command;
     if (const auto* type = std::get_if<TypeCommand>(&command)) {
         std::vector<KeyEvent> events;
-        for (std::size_t i = 0; i < 2 * type->characters.size(); ++i) {
+        for (std::size_t i = 0; i < 2 * type->characters->size(); ++i) {
             events.push_back(typed_event(*type, i));
         }
         return events;
     }
-    return std::get<KeysCommand>(command).events;
+    const std::span<const KeyEvent> events =
+        outcome.script.events_of(std::get<KeysCommand>(command));
+    return {events.begin(), events.end()};
 }
 
 ScriptOutcome parse(std::string_view text) {
@@ -150,8 +152,8 @@ TEST(HeadlessScript, GoodLinesBecomeCommandsWithTheirLineNumbers) {
     EXPECT_EQ(std::get<WaitCommand>(outcome.script.lines[0].command).clocks, 2048u);
     EXPECT_EQ(std::get<MouseCommand>(outcome.script.lines[1].command).state,
               (MouseState{-3, 199, 5}));
-    EXPECT_EQ(std::get<ScreenshotCommand>(outcome.script.lines[2].command).path, "shot one.png");
-    EXPECT_EQ(std::get<TextCommand>(outcome.script.lines[3].command).path, "out.txt");
+    EXPECT_EQ(*std::get<ScreenshotCommand>(outcome.script.lines[2].command).path, "shot one.png");
+    EXPECT_EQ(*std::get<TextCommand>(outcome.script.lines[3].command).path, "out.txt");
     EXPECT_EQ(outcome.script.lines[4].line_number, 8);
     EXPECT_EQ(std::get<WaitCommand>(outcome.script.lines[4].command).clocks, 1790u);
 }
@@ -178,8 +180,8 @@ TEST(HeadlessScript, TypeKeepsItsCharactersAsCodePage437Bytes) {
     const ScriptOutcome outcome = parse("type \xC3\xBC" + many + "\n");
     ASSERT_EQ(outcome.error, "");
     const auto& type = std::get<TypeCommand>(outcome.script.lines.at(0).command);
-    EXPECT_EQ(type.characters, "\x81" + many);
-    EXPECT_EQ(keys_of(outcome).size(), 2 * type.characters.size());
+    EXPECT_EQ(*type.characters, "\x81" + many);
+    EXPECT_EQ(keys_of(outcome).size(), 2 * type.characters->size());
 }
 
 // Whatever a script holds, a message quotes at most 80 bytes of it, cut where a character
