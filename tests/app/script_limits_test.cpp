@@ -43,14 +43,17 @@ TEST(ScriptLimits, AnEndlessOrTooLargeScriptIsRefusedWhileItIsRead) {
 #endif
 
 // Running out of memory is one line saying what could not be done, never a bare
-// std::bad_alloc. (AddressSanitizer reserves far more address space than the limit leaves.)
+// std::bad_alloc. Not under AddressSanitizer: it reserves far more address space than the limit
+// leaves, and its operator new never throws std::bad_alloc (out of memory, under any of its own
+// limits too, it reports the allocation and ends the process), so there is no path to test.
 TEST(ScriptLimits, RunningOutOfMemoryIsOneLineSayingWhatCouldNotBeDone) {
 #ifdef QUINZELOT_UNDER_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #else
     TempDir directory;
     {
-        // 64 MiB of short lines, each a command of its own: far more memory than the file.
+        // 56 MiB of short lines, each a command of its own: about 300 MiB of address space to
+        // read, where the program starts in 16 MiB.
         std::ofstream script(directory.file("script"), std::ios::binary);
         std::string lines;
         for (int i = 0; i < 1 << 17; ++i) {
@@ -61,7 +64,7 @@ TEST(ScriptLimits, RunningOutOfMemoryIsOneLineSayingWhatCouldNotBeDone) {
         }
     }
     testing::ProgramSetup setup;
-    setup.address_space_limit = std::uint64_t{256} << 20;
+    setup.address_space_limit = std::uint64_t{128} << 20;
     const testing::ProgramRun run =
         run_program(QUINZELOT_PROGRAM, {"--headless", "script"}, directory.path(), setup);
     EXPECT_EQ(run.exit_status, 1);
