@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace quinzelot {
 
@@ -31,6 +32,9 @@ constexpr MachineTime kClockCheckClocks = kTimerHz / 10000;
 // due: nothing changes the screen while it waits, and the frame is due only a quarter of a
 // millisecond before its present, too close for a thread woken at that moment on a busy machine.
 constexpr auto kWaitEndsFrameEarly = std::chrono::milliseconds(1);
+// The machine time a game needs to answer input it took, for a short frame that shows the answer:
+// two passes of its idle loop.
+constexpr MachineTime kAnswerClocks = kTimerHz / 5000;
 // The longest the game thread sleeps while the sound's feed is awake.
 constexpr auto kFeedInterval =
     std::chrono::microseconds(AudioFeed::kFeedIntervalClocks * 1'000'000 / kTimerHz);
@@ -126,7 +130,19 @@ std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
     if (m_stopped) {
         return std::nullopt;
     }
-    return m_input.pop();
+    std::optional<InputEvent> event = m_input.pop();
+    if (event) {
+        answer_in_coming_frame(now);
+    }
+    return event;
+}
+
+void WindowPlatform::answer_in_coming_frame(MachineTime now) {
+    if (now < m_present_frame_end || MachineClock::Clock::now() >= m_present_frame_due) {
+        return;
+    }
+    m_composer.end_next_frame_at(now + kAnswerClocks);
+    m_present_frame_end = std::numeric_limits<MachineTime>::max();
 }
 
 void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {
@@ -208,7 +224,9 @@ void WindowPlatform::stop_if_requested() {
 
 void WindowPlatform::observe_display(MachineTime now) {
     if (const std::optional<MachineClock::Clock::time_point> due = m_frames.take_new_due_time()) {
-        m_composer.end_next_frame_at(m_clock.machine_time_at(*due));
+        m_present_frame_due = *due;
+        m_present_frame_end = m_clock.machine_time_at(*due);
+        m_composer.end_next_frame_at(m_present_frame_end);
     }
     if (m_display == nullptr) {
         return;

@@ -56,6 +56,10 @@ class WindowPlatform final : public Platform {
     // Throws HostStop the first time a call finds that the host ends the run.
     void stop_if_requested();
     void observe_display(MachineTime now);
+    // Input was taken at `now`: where the frame of the window's coming present has ended already
+    // (the game runs ahead of the wall clock) but its due time has not come, a short frame ends as
+    // soon as the game has answered, so that the present shows the answer a refresh earlier.
+    void answer_in_coming_frame(MachineTime now);
 
     InputQueue& m_input;
     SharedFrame& m_frames;
@@ -73,6 +77,10 @@ class WindowPlatform final : public Platform {
     // Until when the game counts as active (see keep_to_wall_clock): a frame showed a change or
     // the loudspeaker changed shortly before.
     MachineTime m_active_until = 0;
+    // The wall time by which the window wants the frame of its coming present, and the machine
+    // time at which that frame ends; the machine time is never again once input was answered.
+    MachineClock::Clock::time_point m_present_frame_due{};
+    MachineTime m_present_frame_end = 0;
     bool m_sounding = false;
 };
 

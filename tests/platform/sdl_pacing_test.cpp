@@ -135,6 +135,50 @@ TEST_F(WindowPlatformTest, AnIdleGameComesBackToShowItsLastDrawing) {
     EXPECT_EQ(shown.pixel(5, 5), 9);
 }
 
+// Input taken after the game, running ahead of the wall clock, has ended the frame of the
+// window's coming present, while that present is still to come: the answer is in a short frame
+// published at once, not in the next frame a refresh later. The wall clock only guards each
+// attempt: one that finds the due time near (a loaded machine stalled the test) starts again.
+TEST(WindowPlatformFrames, InputTakenAfterTheComingFrameEndedIsAnsweredInAShortFrame) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 50 && !tried; ++attempt) {
+        const auto started = Clock::now();
+        InputQueue input;
+        SharedFrame frames;
+        WindowPlatform platform{input, frames, kFrame};
+        Display display;
+        display.mode = ScreenMode::pixels;
+        platform.attach_display(display);
+        Display shown;
+        frames.take_newer(shown);
+        // Due after the game has been still for 50 ms, so that it runs up to 8 ms ahead.
+        const auto due = started + milliseconds(80);
+        frames.want_next_frame_by(due);
+        const MachineTime due_clocks =
+            static_cast<MachineTime>(
+                std::chrono::duration_cast<nanoseconds>(due - started).count()) *
+            kTimerHz / 1'000'000'000;
+        MachineTime now = 0;
+        for (; now < due_clocks + 200; now += 100) {
+            platform.advance(now);
+        }
+        ASSERT_FALSE(frames.take_newer(shown)) << "the frame of the present showed nothing new";
+        if (Clock::now() > due - milliseconds(2)) {
+            continue;
+        }
+        tried = true;
+        input.push_mouse(MouseState{100, 100, 0});
+        ASSERT_TRUE(platform.poll_input(now));
+        display.set_pixel(7, 7, 12);
+        for (const MachineTime answered = now + kTimerHz / 2000; now <= answered; now += 100) {
+            platform.advance(now);
+        }
+        ASSERT_TRUE(frames.take_newer(shown));
+        EXPECT_EQ(shown.pixel(7, 7), 12);
+    }
+    EXPECT_TRUE(tried) << "every attempt found the present's due time passed";
+}
+
 TEST_F(WindowPlatformTest, AStopThrowsHostStopOnceThenTheEndStepsRunUnpaced) {
     std::thread host([&] {
         std::this_thread::sleep_for(milliseconds(20));
