@@ -117,6 +117,7 @@ console.log(`pointer move to the drawn frame showing the gun: ${spread(latencies
 // with J; the worklet's underruns and its queue, plus the output's own latency.
 await page.mouse.down();
 const soundStart = Date.now();
+console.log(`main thread busy in held fire: ${spread(await busyShare())} %`);
 let rounds = 1;
 while (Date.now() - soundStart < soundSeconds * 1000) {
   await sleep(1000);

@@ -34,12 +34,12 @@ constexpr double kFrameLeadMs = 2.0;
 // The text screen's blink: 16 frames on, 16 off at 70 frames a second.
 constexpr MachineTime kBlinkHalfClocks = kTimerHz * 16 / 70;
 // Sound is rendered at most every millisecond of machine time and handed over in pieces of at
-// least 10 ms: every message to the audio worklet costs the main thread about a quarter of a
-// millisecond.
+// least 5 ms: every message to the audio worklet costs the main thread, and every millisecond
+// of a piece is a millisecond more in the worklet's queue.
 constexpr MachineTime kSoundStepClocks = kTimerHz / 1000;
-constexpr std::size_t kSoundPieceSamples = SpeakerSynth::kSampleRateHz / 100;
+constexpr std::size_t kSoundPieceSamples = SpeakerSynth::kSampleRateHz / 200;
 // How long a waiting game may leave the sound's queue unfed while it sounds.
-constexpr MachineTime kSoundFeedIntervalClocks = kTimerHz / 100;
+constexpr MachineTime kSoundFeedIntervalClocks = kTimerHz / 200;
 
 std::optional<InputEvent> input_event_of(const page::Event& event) {
     switch (event.kind) {

@@ -7,8 +7,10 @@
   const context = canvas.getContext("2d", { alpha: false });
   const status = document.getElementById("status");
   const muteButton = document.getElementById("mute");
-  // The sound's queue: this many samples of 48 kHz behind the program (30 ms).
-  const SOUND_TARGET_SAMPLES = 1440;
+  // The sound's queue: the output pulls the worklet's samples a buffer at a time (the context's
+  // base latency), and the program hands them over in pieces of 5 ms between its suspensions;
+  // the queue holds one buffer and this much more.
+  const SOUND_QUEUE_BEYOND_BUFFER_MS = 12.5;
   // A touch counts as a tap (a shot) when it is this short and moves this little.
   const TAP_MAX_MS = 350;
   const TAP_MAX_TRAVEL_PX = 12;
@@ -137,6 +139,10 @@
     page.soundNode.port.postMessage(floats, [floats.buffer]);
   };
   page.endSound = () => page.soundNode.port.postMessage(null);
+  function soundQueueSamples(audio) {
+    const bufferMs = 1000 * (audio.baseLatency || 0.01);
+    return Math.round((bufferMs + SOUND_QUEUE_BEYOND_BUFFER_MS) * 48);
+  }
   function startSound() {
     if (page.audio) return;
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
@@ -152,7 +158,7 @@
     page.audio.audioWorklet.addModule(url).then(() => {
       const node = new AudioWorkletNode(page.audio, "quinzelot-sound", {
         numberOfInputs: 0, outputChannelCount: [1],
-        processorOptions: { targetSamples: SOUND_TARGET_SAMPLES },
+        processorOptions: { targetSamples: soundQueueSamples(page.audio) },
       });
       node.port.onmessage = (message) => { page.soundFigures = message.data; };
       node.connect(page.audio.destination);
