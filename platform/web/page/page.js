@@ -147,10 +147,12 @@
     if (page.audio) return;
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
+    // The shortest output buffer the browser grants (a hint of 0 s): Chromium gives 128 frames
+    // (2.7 ms) for it, 480 (10 ms) for the "interactive" hint.
     try {
-      page.audio = new AudioContextClass({ sampleRate: 48000, latencyHint: "interactive" });
+      page.audio = new AudioContextClass({ sampleRate: 48000, latencyHint: 0 });
     } catch (error) {
-      page.audio = new AudioContextClass({ latencyHint: "interactive" });
+      page.audio = new AudioContextClass({ latencyHint: 0 });
     }
     page.audio.resume();
     // A data: URL, since a page opened from the disk may not load a worklet from a blob: URL.
