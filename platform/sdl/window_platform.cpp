@@ -84,6 +84,10 @@ MachineClock::Clock::duration WindowPlatform::sleep_threshold(
 }
 
 void WindowPlatform::keep_to_wall_clock(MachineTime now) {
+    if (now <= m_answer_frame_end) {
+        // The short frame is for a present that is near; a game far ahead would sleep past it.
+        return;
+    }
     const auto wall = MachineClock::Clock::now();
     const auto deadline = m_clock.wall_time_of(now);
     if (deadline - wall > sleep_threshold(now, wall)) {
@@ -141,7 +145,8 @@ void WindowPlatform::answer_in_coming_frame(MachineTime now) {
     if (now < m_present_frame_end || MachineClock::Clock::now() >= m_present_frame_due) {
         return;
     }
-    m_composer.end_next_frame_at(now + kAnswerClocks);
+    m_answer_frame_end = now + kAnswerClocks;
+    m_composer.end_next_frame_at(m_answer_frame_end);
     m_present_frame_end = std::numeric_limits<MachineTime>::max();
 }
 

@@ -81,6 +81,8 @@ class WindowPlatform final : public Platform {
     // time at which that frame ends; the machine time is never again once input was answered.
     MachineClock::Clock::time_point m_present_frame_due{};
     MachineTime m_present_frame_end = 0;
+    // The end of the short frame that answers input: the game does not sleep before it.
+    MachineTime m_answer_frame_end = 0;
     bool m_sounding = false;
 };
 
