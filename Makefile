@@ -35,7 +35,7 @@ JOBS ?= $(shell nproc)
 # What building and playing the game needs, and what testing adds (print-packages lists both:
 # .ci/run installs through it).
 PLAY_PACKAGES := cmake ninja-build g++ libsdl2-dev libpng-dev zlib1g-dev pkg-config \
-                 libavcodec-dev libavformat-dev libavutil-dev
+                 libavcodec-dev libavformat-dev libavutil-dev libvpx-dev
 TEST_PACKAGES := clang libgtest-dev libgmock-dev libbenchmark-dev clang-format libclang-rt-14-dev \
                  libswscale-dev \
                  python3 groff man-db xvfb openbox xdotool libx11-dev libxtst-dev

@@ -9,6 +9,7 @@
 #include "platform/host/frame_image.h"
 #include "platform/video/clip_kind.h"
 #include "platform/video/clip_picture.h"
+#include "platform/video/vp9_encoder.h"
 #include "platform/video/vp9_repeat.h"
 
 extern "C" {
@@ -39,14 +40,15 @@ enum class Repeats {
     // A codec of key frames alone: the packet of the picture again, at the frame's time.
     packet_copied,
     // VP9: a frame of one byte that shows the picture kept in a reference slot again. The
-    // encoder never sees the repeats, so it is told when a key frame is due.
+    // encoder never sees the repeats, so it is told when a key frame is due. VP9 is coded by
+    // Vp9Encoder, which codes only the blocks that changed.
     shown_again,
 };
 
 // The encoders of a kind of clip and how they are set up.
 struct KindCodecs {
     const char* muxer;
-    const char* video_codec;
+    const char* video_codec;  // FFmpeg's encoder, or nullptr: VP9 by Vp9Encoder
     AVPixelFormat pixels;
     const char* audio_codec;  // nullptr: the kind carries no sound
     std::int64_t audio_bit_rate;
@@ -60,8 +62,8 @@ struct KindCodecs {
 KindCodecs codecs_of(ClipKind kind) {
     switch (kind) {
         case ClipKind::webm:
-            return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P,  "libopus",
-                    96000,  60,           Repeats::shown_again};
+            return {"webm", nullptr, AV_PIX_FMT_YUV420P,  "libopus",
+                    96000,  60,      Repeats::shown_again};
         case ClipKind::mp4:
             return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "aac", 128000, 60, Repeats::encoded};
         case ClipKind::mkv:
@@ -78,16 +80,11 @@ KindCodecs codecs_of(ClipKind kind) {
 // played on one core, sharp enough for the game's 8 x 8 characters.
 void set_encoder_options(ClipKind kind, AVDictionary** options) {
     switch (kind) {
-        case ClipKind::webm:
-            av_dict_set(options, "deadline", "realtime", 0);
-            av_dict_set(options, "cpu-used", "8", 0);
-            av_dict_set(options, "crf", "16", 0);
-            av_dict_set(options, "lag-in-frames", "0", 0);
-            break;
         case ClipKind::mp4:
             av_dict_set(options, "preset", "veryfast", 0);
             av_dict_set(options, "crf", "18", 0);
             break;
+        case ClipKind::webm:
         case ClipKind::mkv:
         case ClipKind::gif:
         case ClipKind::apng:
@@ -125,10 +122,11 @@ struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
-// One stream of the file and its encoder.
+// One stream of the file and its encoder (FFmpeg's, unless Vp9Encoder codes it).
 struct EncodedStream {
     std::unique_ptr<AVCodecContext, ContextFree> context;
     AVStream* stream = nullptr;
+    AVRational time_base{};
     std::unique_ptr<AVFrame, FrameFree> frame;
 };
 
@@ -150,10 +148,17 @@ class FfmpegClip final : public ClipSink {
 
   private:
     bool start_video();
+    bool start_ffmpeg_video();
+    bool start_vp9();
     bool start_audio();
     bool open_encoder(EncodedStream& encoded, const AVCodec& codec, AVDictionary** options);
+    // Adds the stream of `encoded` to the file, in `time_base`, and its frame.
+    bool add_stream(EncodedStream& encoded, AVRational time_base);
     // Writes the picture in the video frame as the frames [m_picture_from, until).
     void show_picture_until(std::int64_t until);
+    // Codes the picture in the video frame as frame `index`.
+    void code_picture(std::int64_t index);
+    void write_vp9_packet(const Vp9Packet& coded);
     // Writes frame `index` as a repeat of the picture coded last without coding it; false
     // where it has to be coded.
     bool repeat_picture(std::int64_t index);
@@ -194,6 +199,10 @@ class FfmpegClip final : public ClipSink {
     std::unique_ptr<AVPacket, PacketFree> m_coded_packet{av_packet_alloc()};
     std::optional<int> m_coded_slot;
     std::int64_t m_last_key_index = 0;
+    int m_key_every = 0;
+    // VP9: its encoder, and its blocks that changed since it coded a picture.
+    Vp9Encoder m_vp9;
+    std::vector<std::uint8_t> m_changed_blocks;
     // How many frames each picture not yet written out lasts, by its first frame, where pictures
     // are not repeated.
     std::map<std::int64_t, std::int64_t> m_picture_lasts;
@@ -237,6 +246,21 @@ bool FfmpegClip::start() {
 }
 
 bool FfmpegClip::start_video() {
+    // A key frame every two seconds, for seeking; where a repeat copies a packet, every frame
+    // is one, so that each packet decodes on its own.
+    m_key_every = m_codecs.repeats == Repeats::packet_copied ? 1 : 2 * m_codecs.frames_per_second;
+    if (!(m_codecs.video_codec == nullptr ? start_vp9() : start_ffmpeg_video())) {
+        return false;
+    }
+    m_video.stream->sample_aspect_ratio = kSampleAspect;
+    AVFrame& frame = *m_video.frame;
+    frame.format = m_codecs.pixels;
+    frame.width = kClipBaseWidth * m_size.scale;
+    frame.height = kClipBaseHeight * m_size.scale;
+    return check(av_frame_get_buffer(&frame, 0), "make a picture");
+}
+
+bool FfmpegClip::start_ffmpeg_video() {
     const AVCodec* codec = avcodec_find_encoder_by_name(m_codecs.video_codec);
     if (codec == nullptr) {
         fail(std::string("this system has no ") + m_codecs.video_codec + " encoder");
@@ -250,10 +274,7 @@ bool FfmpegClip::start_video() {
     context.time_base = AVRational{1, m_codecs.frames_per_second};
     context.framerate = AVRational{m_codecs.frames_per_second, 1};
     context.sample_aspect_ratio = kSampleAspect;
-    // A key frame every two seconds, for seeking; where a repeat copies a packet, every frame
-    // is one, so that each packet decodes on its own.
-    context.gop_size =
-        m_codecs.repeats == Repeats::packet_copied ? 1 : 2 * m_codecs.frames_per_second;
+    context.gop_size = m_key_every;
     if (m_codecs.pixels == AV_PIX_FMT_YUV420P) {
         context.colorspace = AVCOL_SPC_SMPTE170M;
         context.color_primaries = AVCOL_PRI_SMPTE170M;
@@ -262,15 +283,35 @@ bool FfmpegClip::start_video() {
     }
     AVDictionary* options = nullptr;
     set_encoder_options(m_kind, &options);
-    if (!open_encoder(m_video, *codec, &options)) {
+    return open_encoder(m_video, *codec, &options);
+}
+
+bool FfmpegClip::start_vp9() {
+    const int width = kClipBaseWidth * m_size.scale;
+    const int height = kClipBaseHeight * m_size.scale;
+    if (const std::string error =
+            m_vp9.open(width, height, m_codecs.frames_per_second, m_key_every);
+        !error.empty()) {
+        fail(error);
         return false;
     }
-    m_video.stream->sample_aspect_ratio = kSampleAspect;
-    AVFrame& frame = *m_video.frame;
-    frame.format = context.pix_fmt;
-    frame.width = context.width;
-    frame.height = context.height;
-    return check(av_frame_get_buffer(&frame, 0), "make a picture");
+    if (!add_stream(m_video, AVRational{1, m_codecs.frames_per_second})) {
+        return false;
+    }
+    AVCodecParameters& described = *m_video.stream->codecpar;
+    described.codec_type = AVMEDIA_TYPE_VIDEO;
+    described.codec_id = AV_CODEC_ID_VP9;
+    described.profile = FF_PROFILE_VP9_0;
+    described.format = AV_PIX_FMT_YUV420P;
+    described.width = width;
+    described.height = height;
+    described.sample_aspect_ratio = kSampleAspect;
+    described.field_order = AV_FIELD_PROGRESSIVE;
+    described.color_space = AVCOL_SPC_SMPTE170M;
+    described.color_primaries = AVCOL_PRI_SMPTE170M;
+    described.color_trc = AVCOL_TRC_SMPTE170M;
+    described.color_range = AVCOL_RANGE_MPEG;
+    return true;
 }
 
 bool FfmpegClip::start_audio() {
@@ -319,15 +360,21 @@ bool FfmpegClip::open_encoder(EncodedStream& encoded, const AVCodec& codec,
     if (!check(opened, "start the encoder")) {
         return false;
     }
+    return add_stream(encoded, context.time_base) &&
+           check(avcodec_parameters_from_context(encoded.stream->codecpar, &context),
+                 "describe the stream");
+}
+
+bool FfmpegClip::add_stream(EncodedStream& encoded, AVRational time_base) {
     encoded.stream = avformat_new_stream(m_format, nullptr);
     if (encoded.stream == nullptr) {
         fail("cannot add a stream");
         return false;
     }
-    encoded.stream->time_base = context.time_base;
+    encoded.time_base = time_base;
+    encoded.stream->time_base = time_base;
     encoded.frame.reset(av_frame_alloc());
-    return check(avcodec_parameters_from_context(encoded.stream->codecpar, &context),
-                 "describe the stream");
+    return true;
 }
 
 void FfmpegClip::frame(const Display& shown, std::int64_t index) {
@@ -358,17 +405,42 @@ void FfmpegClip::show_picture_until(std::int64_t until) {
         return;
     }
     for (; m_picture_from < until && !m_failure; ++m_picture_from) {
-        if (m_picture_coded && repeat_picture(m_picture_from)) {
-            continue;
+        if (!m_picture_coded || !repeat_picture(m_picture_from)) {
+            code_picture(m_picture_from);
+            m_picture_coded = true;
         }
-        frame.pts = m_picture_from;
-        // A key frame every so many frames of time, however few of them were coded.
-        const bool key_due = m_codecs.repeats == Repeats::shown_again &&
-                             m_picture_from - m_last_key_index >= m_video.context->gop_size;
-        frame.pict_type = key_due ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        encode(m_video, &frame);
-        m_picture_coded = true;
     }
+}
+
+void FfmpegClip::code_picture(std::int64_t index) {
+    AVFrame& frame = *m_video.frame;
+    if (m_codecs.video_codec != nullptr) {
+        frame.pts = index;
+        encode(m_video, &frame);
+        return;
+    }
+    // A key frame every so many frames of time, however few of them were coded.
+    const bool key_due = index - m_last_key_index >= m_key_every;
+    const std::string error =
+        m_vp9.encode(frame, index, m_changed_blocks, key_due,
+                     [this](const Vp9Packet& coded) { write_vp9_packet(coded); });
+    if (!error.empty()) {
+        fail(error);
+    }
+    std::fill(m_changed_blocks.begin(), m_changed_blocks.end(), 0);
+}
+
+void FfmpegClip::write_vp9_packet(const Vp9Packet& coded) {
+    if (m_failure ||
+        !check(av_new_packet(m_packet.get(), static_cast<int>(coded.data.size())), "write")) {
+        return;
+    }
+    std::memcpy(m_packet->data, coded.data.data(), coded.data.size());
+    m_packet->pts = coded.pts;
+    m_packet->dts = coded.pts;
+    m_packet->flags = coded.key ? AV_PKT_FLAG_KEY : 0;
+    note_video_packet();
+    write_packet(m_video);
 }
 
 bool FfmpegClip::repeat_picture(std::int64_t index) {
@@ -380,7 +452,7 @@ bool FfmpegClip::repeat_picture(std::int64_t index) {
             }
             break;
         case Repeats::shown_again:
-            if (!m_coded_slot || index - m_last_key_index >= m_video.context->gop_size ||
+            if (!m_coded_slot || index - m_last_key_index >= m_key_every ||
                 !check(av_new_packet(m_packet.get(), 1), "repeat a picture")) {
                 return false;
             }
@@ -410,9 +482,13 @@ void FfmpegClip::paint(const Display& shown) {
         return;
     }
     std::swap(m_picture, m_next_picture);
+    const IndexPicture* before = m_have_picture ? &m_next_picture : nullptr;
     if (check(av_frame_make_writable(&frame), "make a picture")) {
         // The frame holds the picture before, which it keeps where the new one is the same.
-        write_picture(m_picture, m_have_picture ? &m_next_picture : nullptr, frame);
+        write_picture(m_picture, before, frame);
+    }
+    if (m_codecs.video_codec == nullptr) {
+        mark_changed_blocks(m_picture, before, Vp9Encoder::kBlockPixels, m_changed_blocks);
     }
     m_have_picture = true;
     m_picture_coded = false;
@@ -468,7 +544,13 @@ std::optional<std::string> FfmpegClip::finish(std::int64_t last_index) {
         }
         encode_samples(m_pending_samples);
     }
-    if (!m_failure) {
+    if (!m_failure && m_codecs.video_codec == nullptr) {
+        const std::string error =
+            m_vp9.flush([this](const Vp9Packet& coded) { write_vp9_packet(coded); });
+        if (!error.empty()) {
+            fail(error);
+        }
+    } else if (!m_failure) {
         encode(m_video, nullptr);
     }
     if (!m_failure && m_audio.context) {
@@ -537,7 +619,7 @@ void FfmpegClip::note_video_packet() {
 }
 
 void FfmpegClip::write_packet(const EncodedStream& encoded) {
-    av_packet_rescale_ts(m_packet.get(), encoded.context->time_base, encoded.stream->time_base);
+    av_packet_rescale_ts(m_packet.get(), encoded.time_base, encoded.stream->time_base);
     m_packet->stream_index = encoded.stream->index;
     check(av_interleaved_write_frame(m_format, m_packet.get()), "write");
 }

@@ -215,4 +215,25 @@ void write_picture(const IndexPicture& picture, const IndexPicture* before, AVFr
     }
 }
 
+void mark_changed_blocks(const IndexPicture& picture, const IndexPicture* before, int block,
+                         std::vector<std::uint8_t>& changed) {
+    const int columns = (picture.width + block - 1) / block;
+    const int rows = (picture.height + block - 1) / block;
+    changed.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (int y = 0; y < picture.height; ++y) {
+        if (rows_kept(picture, before, y, 1)) {
+            continue;
+        }
+        const auto row = static_cast<std::ptrdiff_t>(y) * picture.width;
+        std::uint8_t* marks = &changed[static_cast<std::size_t>(y / block * columns)];
+        for (int column = 0; column < columns; ++column) {
+            const std::ptrdiff_t from = row + column * block;
+            const std::ptrdiff_t to = row + std::min((column + 1) * block, picture.width);
+            marks[column] |= before == nullptr || !std::equal(picture.indices.begin() + from,
+                                                              picture.indices.begin() + to,
+                                                              before->indices.begin() + from);
+        }
+    }
+}
+
 }  // namespace quinzelot

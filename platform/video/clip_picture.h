@@ -35,4 +35,10 @@ void paint_indices(const Display& shown, int width, int height, FrameImage& scra
 // they share are left as they are.
 void write_picture(const IndexPicture& picture, const IndexPicture* before, AVFrame& frame);
 
+// Marks in `changed`, a byte per block of `block` x `block` pixels row by row (sized to the
+// picture's blocks), the blocks where `picture` differs from `before`, or every block where
+// `before` is nullptr. The marks already there stay.
+void mark_changed_blocks(const IndexPicture& picture, const IndexPicture* before, int block,
+                         std::vector<std::uint8_t>& changed);
+
 }  // namespace quinzelot
