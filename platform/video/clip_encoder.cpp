@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "platform/host/frame_image.h"
@@ -26,6 +27,8 @@ constexpr int kClipBaseWidth = 640;
 constexpr int kClipBaseHeight = 200;
 // 640 x 200 pixels shown 4:3: each pixel 5/12 as wide as it is high.
 constexpr AVRational kSampleAspect{5, 12};
+// The slices of an FFV1 picture, the most threads that code one.
+constexpr int kFfv1Slices = 24;
 // Where an encoder takes any number of samples a frame, it gets them this many at a time.
 constexpr int kVariableAudioFrameSamples = 4096;
 
@@ -84,8 +87,19 @@ void set_encoder_options(ClipKind kind, AVDictionary** options) {
             av_dict_set(options, "preset", "veryfast", 0);
             av_dict_set(options, "crf", "18", 0);
             break;
-        case ClipKind::webm:
         case ClipKind::mkv:
+            // FFV1 costs the same for each pixel, 9 times a frame's at --video-scale 3: its
+            // picture is cut into slices that are coded each on its own, on as many threads as
+            // there are cores. The slices are always the same, so the file is whatever the
+            // number of threads.
+            av_dict_set(options, "level", "3", 0);
+            av_dict_set_int(options, "slices", kFfv1Slices, 0);
+            av_dict_set_int(options, "threads",
+                            std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()),
+                                            1, kFfv1Slices),
+                            0);
+            break;
+        case ClipKind::webm:
         case ClipKind::gif:
         case ClipKind::apng:
             break;
@@ -349,7 +363,8 @@ bool FfmpegClip::start_audio() {
 bool FfmpegClip::open_encoder(EncodedStream& encoded, const AVCodec& codec,
                               AVDictionary** options) {
     AVCodecContext& context = *encoded.context;
-    // One thread and bit-exact output: the same session gives the same file.
+    // One thread (unless the options say how many give the same output) and bit-exact output:
+    // the same session gives the same file.
     context.thread_count = 1;
     context.flags |= AV_CODEC_FLAG_BITEXACT;
     if ((m_format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {

@@ -17,7 +17,8 @@ struct ClipSize {
 // Creates the clip file at `path`, its kind chosen by the extension (clip_kind_of), and returns
 // the sink that encodes into it; nullptr and a one-line reason naming the file on failure.
 // Encoding happens in the calling thread, one encoder thread each, so that the same input gives
-// the same file.
+// the same file; FFV1 alone codes its fixed slices on several threads, which gives the same file
+// whatever their number.
 std::unique_ptr<ClipSink> open_clip(const std::string& path, ClipSize size, std::string& error);
 
 // Clips are built as a module of their own (clip_module.cpp), which the program loads only when

@@ -69,8 +69,8 @@ std::string Vp9Encoder::encode(const AVFrame& frame, std::int64_t pts,
         vpx_codec_control(&m_codec, VP8E_SET_ACTIVEMAP, &map) != VPX_CODEC_OK) {
         return reason("tell the VP9 encoder what changed");
     }
-    if (vpx_codec_encode(&m_codec, &image, pts, 1, key ? VPX_EFLAG_FORCE_KF : 0,
-                         VPX_DL_REALTIME) != VPX_CODEC_OK) {
+    if (vpx_codec_encode(&m_codec, &image, pts, 1, key ? VPX_EFLAG_FORCE_KF : 0, VPX_DL_REALTIME) !=
+        VPX_CODEC_OK) {
         return reason("encode");
     }
     take_packets(take);
