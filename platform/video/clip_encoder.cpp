@@ -342,6 +342,11 @@ bool FfmpegClip::start_audio() {
     context.time_base = AVRational{1, kSampleRateHz};
     context.bit_rate = m_codecs.audio_bit_rate;
     AVDictionary* options = nullptr;
+    // The loudspeaker's square waves need none of Opus's slowest analysis: at its middle
+    // complexity it costs a window's capture about a third less.
+    if (m_kind == ClipKind::webm) {
+        av_dict_set(&options, "compression_level", "5", 0);
+    }
     if (!open_encoder(m_audio, *codec, &options)) {
         return false;
     }
