@@ -45,11 +45,7 @@ void render_text(const Display& display, BlinkPhase phase, FrameImage& out) {
     out.width = display.text_columns * kCellPixels;
     out.height = display.text_rows * kCellPixels;
     out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
-    for (int row = 1; row <= display.text_rows; ++row) {
-        for (int column = 1; column <= display.text_columns; ++column) {
-            render_cell(display, row, column, phase, out);
-        }
-    }
+    render_text_rows(display, phase, RowBand{0, out.height}, out);
 }
 
 }  // namespace
@@ -62,6 +58,34 @@ RowBand united(RowBand a, RowBand b) {
         return a;
     }
     return RowBand{std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
+RowBand blinking_rows(const Display& display) {
+    RowBand rows;
+    const auto cell_rows = [](int row) {
+        return RowBand{(row - 1) * kCellPixels, row * kCellPixels};
+    };
+    for (int row = 1; row <= display.text_rows; ++row) {
+        for (int column = 1; column <= display.text_columns; ++column) {
+            if ((display.cell(row, column).attribute & 0x80) != 0) {
+                rows = united(rows, cell_rows(row));
+                break;
+            }
+        }
+    }
+    if (display.cursor.visible) {
+        rows = united(rows, cell_rows(display.cursor.row));
+    }
+    return rows;
+}
+
+void render_text_rows(const Display& display, BlinkPhase phase, RowBand rows, FrameImage& out) {
+    for (int row = rows.first / kCellPixels + 1;
+         row <= display.text_rows && (row - 1) * kCellPixels < rows.end; ++row) {
+        for (int column = 1; column <= display.text_columns; ++column) {
+            render_cell(display, row, column, phase, out);
+        }
+    }
 }
 
 void render_pixel_rows(const Display& display, RowBand rows, FrameImage& out) {

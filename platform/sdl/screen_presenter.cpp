@@ -93,7 +93,13 @@ bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     if (m_image_current && !blinked && !m_redraw_needed && m_rows_rendered.empty()) {
         return true;
     }
-    if (!m_image_current || blinked) {
+    if (m_image_current && blinked && m_draws_itself) {
+        // Only the blinking cells and the cursor change with the phase.
+        const RowBand rows = blinking_rows(m_display);
+        render_text_rows(m_display, phase, rows, m_image);
+        m_rows_rendered = united(m_rows_rendered, rows);
+        m_phase_shown = phase;
+    } else if (!m_image_current || blinked) {
         render_display(m_display, phase, m_image);
         m_rows_rendered = RowBand{0, m_image.height};
         m_image_current = true;
