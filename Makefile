@@ -52,6 +52,9 @@ PREFIX ?= /usr/local
 # The page's tests drive Debian's chromium through playwright-core from npm (no browser of its
 # own is downloaded).
 PLAYWRIGHT_CORE := playwright-core@1.66.1
+# The release build is compiled with the hardening Debian's package build adds, so that what the
+# package build refuses (an unchecked read() under _FORTIFY_SOURCE) fails `make test` too.
+RELEASE_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -72,20 +75,20 @@ play-deps:
 	@tools/install-deps.sh $(PLAY_PACKAGES)
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=ON \
+	@cmake -S . -B $(BUILD) $(RELEASE_CONFIG) -DQUINZELOT_TESTS=ON \
 	    -DQUINZELOT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone: no tests, so none of what only testing needs.
 play-build: play-deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUINZELOT_TESTS=OFF \
+	@cmake -S . -B $(BUILD) $(RELEASE_CONFIG) -DQUINZELOT_TESTS=OFF \
 	    -DQUINZELOT_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quinzelot
 
 # The program without the window (-DQUINZELOT_WITH_SDL=OFF): it plays headless and says in one
 # line that it has no window.
 build-headless-only: play-deps
-	@cmake -S . -B $(HEADLESS_ONLY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@cmake -S . -B $(HEADLESS_ONLY_BUILD) $(RELEASE_CONFIG) \
 	    -DQUINZELOT_WITH_SDL=OFF -DQUINZELOT_TESTS=OFF -DQUINZELOT_BENCH=OFF >/dev/null
 	@cmake --build $(HEADLESS_ONLY_BUILD) -j $(JOBS) --target quinzelot
 	@tools/check-headless-only.sh $(HEADLESS_ONLY_BUILD)/quinzelot

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 
 namespace quinzelot {
@@ -53,12 +54,16 @@ void PushedEventSignal::wait_until(Clock::time_point deadline, int connection_fd
         static_cast<void>(ppoll(watched.data(), watched.size(), &timeout, nullptr));
     }
     std::uint64_t pushes = 0;
-    static_cast<void>(read(m_pushed_fd, &pushes, sizeof pushes));
+    // Nothing pushed since the last wait reads as EAGAIN: the count is clear either way.
+    while (read(m_pushed_fd, &pushes, sizeof pushes) < 0 && errno == EINTR) {
+    }
 }
 
 void PushedEventSignal::notify() {
     const std::uint64_t one = 1;
-    static_cast<void>(write(m_pushed_fd, &one, sizeof one));
+    // EAGAIN means the count is already as high as it goes: the waiter wakes all the same.
+    while (write(m_pushed_fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace quinzelot
