@@ -9,7 +9,8 @@
 #   window_cpu.sh PROGRAM [SECONDS [RUNS [STATE...]]]
 #
 # States: prompt (the difficulty prompt), title (waiting for the start click), still (a round,
-# the pointer still), moving (a round, the pointer moved by XTest at about 250 Hz), bare (an SDL
+# the pointer still), moving (a round, the pointer moved by XTest at about 250 Hz), capturing (as
+# moving, with a clip captured by Ctrl+F8 meanwhile: its cost is the difference), bare (an SDL
 # window that only takes its events 60 times a second, with the dummy audio device open: what
 # SDL and the X server cost here on their own; the benchmark program beside PROGRAM, in
 # bench/quinzelot_bench, runs it).
@@ -72,7 +73,7 @@ find_window() {
 
 # Starts the program and waits until its window has the focus.
 start() {
-    SDL_AUDIODRIVER=dummy "$program" --scale 3 >game.log 2>&1 &
+    XDG_VIDEOS_DIR=$work SDL_AUDIODRIVER=dummy "$program" --scale 3 >game.log 2>&1 &
     game=$!
     pids+=("$game")
     wait_for "$patience" "the window" find_window '^Quinzelot$'
@@ -121,19 +122,23 @@ for ((run = 1; run <= runs; run++)); do
                 sleep 1
                 watch_process "$game" title
                 ;;
-            still | moving)
+            still | moving | capturing)
                 start
                 xdotool type 1
                 xdotool key Return
                 sleep 1
                 xdotool mousemove --window "$window" 320 470 click 1
                 sleep 2 # the targets take about 0.7 s to place
-                if [ "$state" = moving ]; then
+                if [ "$state" = capturing ]; then
+                    xdotool key ctrl+F8
+                    sleep 1
+                fi
+                if [ "$state" != still ]; then
                     move_pointer
                     mover=$!
                 fi
                 watch_process "$game" "$state"
-                if [ "$state" = moving ]; then
+                if [ "$state" != still ]; then
                     wait "$mover" || true
                 fi
                 ;;
