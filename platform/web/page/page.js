@@ -10,7 +10,7 @@
   // The sound's queue: the output pulls the worklet's samples a buffer at a time (the context's
   // base latency), and the program hands them over in pieces of 5 ms between its suspensions;
   // the queue holds one buffer and this much more.
-  const SOUND_QUEUE_BEYOND_BUFFER_MS = 12.5;
+  const SOUND_QUEUE_BEYOND_BUFFER_MS = 15;
   // A touch counts as a tap (a shot) when it is this short and moves this little.
   const TAP_MAX_MS = 350;
   const TAP_MAX_TRAVEL_PX = 12;
