@@ -10,7 +10,7 @@
   // The sound's queue: the output pulls the worklet's samples a buffer at a time (the context's
   // base latency), and the program hands them over in pieces of 5 ms between its suspensions;
   // the queue holds one buffer and this much more.
-  const SOUND_QUEUE_BEYOND_BUFFER_MS = 15;
+  const SOUND_QUEUE_BEYOND_BUFFER_MS = 12.5;
   // A touch counts as a tap (a shot) when it is this short and moves this little.
   const TAP_MAX_MS = 350;
   const TAP_MAX_TRAVEL_PX = 12;
@@ -147,12 +147,13 @@
     if (page.audio) return;
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass) return;
-    // The shortest output buffer the browser grants (a hint of 0 s): Chromium gives 128 frames
-    // (2.7 ms) for it, 480 (10 ms) for the "interactive" hint.
+    // The interactive hint: Chromium's shortest buffer (a hint of 0 s, 128 frames) cuts its
+    // latency from 42 ms to 11 ms, but its output then ran dry about once in two minutes of
+    // held fire however long the worklet's queue.
     try {
-      page.audio = new AudioContextClass({ sampleRate: 48000, latencyHint: 0 });
+      page.audio = new AudioContextClass({ sampleRate: 48000, latencyHint: "interactive" });
     } catch (error) {
-      page.audio = new AudioContextClass({ latencyHint: 0 });
+      page.audio = new AudioContextClass({ latencyHint: "interactive" });
     }
     page.audio.resume();
     // A data: URL, since a page opened from the disk may not load a worklet from a blob: URL.
