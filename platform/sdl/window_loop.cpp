@@ -24,7 +24,8 @@ constexpr auto kFrameLead = std::chrono::microseconds(250);
 // thread with it.
 constexpr auto kMotionDrainLead = std::chrono::microseconds(1500);
 // SDL's wait for events may overshoot its timeout by a millisecond; the last stretch before a
-// present is slept without it.
+// present is slept without it. The loop's own wait needs none: its timeout is kept to the
+// microsecond as a sleep's is, so a frame with nothing new costs one wake-up, not two.
 constexpr auto kLastStretch = std::chrono::milliseconds(1);
 // Where presenting waits for the refresh, it starts this long before the refresh is due: time
 // enough to draw a 320 x 200 picture, short enough to keep the frame fresh.
@@ -99,16 +100,15 @@ void WindowLoop::handle_events_until(Clock::time_point deadline) {
             std::this_thread::sleep_until(drain_at);
             continue;
         }
-        if (left <= kLastStretch) {
-            std::this_thread::sleep_until(deadline);
-            continue;
-        }
         if (m_waits_itself) {
             // After a display fault the connection may read as ready for ever (a lost one
             // does); the game is ending by then.
             const bool display_faulted = DisplayFaults::fault().has_value();
-            m_pushed_event.wait_until(deadline - kLastStretch,
-                                      display_faulted ? -1 : m_x11_connection_fd);
+            m_pushed_event.wait_until(deadline, display_faulted ? -1 : m_x11_connection_fd);
+            continue;
+        }
+        if (left <= kLastStretch) {
+            std::this_thread::sleep_until(deadline);
             continue;
         }
         // Whole milliseconds, ending within the last stretch.
