@@ -69,23 +69,22 @@ void FramePersistence::observe(const Display& display) {
     take_writes(display);
 }
 
-bool FramePersistence::copy_and_note(const std::uint8_t* row, Display& frame,
+void FramePersistence::copy_and_note(const std::uint8_t* row, Display& frame,
                                      const PixelSpan& span) {
-    if (!copy_if_different(row, frame, span)) {
-        return false;
+    if (copy_if_different(row, frame, span)) {
+        m_changed_rows = united(m_changed_rows, RowBand{span.row, span.row + 1});
     }
-    m_changed_rows = united(m_changed_rows, RowBand{span.row, span.row + 1});
-    return true;
 }
 
 bool FramePersistence::finish(const Display& display, Display& frame) {
     m_changed_rows = {};
-    bool changed = m_first_frame || !frame.shows_the_same_but_pixels_as(display);
+    // Whether the frame changed but for its pixels; the pixels that changed are m_changed_rows.
+    const bool rest_changed = m_first_frame || !frame.shows_the_same_but_pixels_as(display);
     m_first_frame = false;
     frame.copy_all_but_pixels_from(display);
     if (display.mode == ScreenMode::pixels && m_marking) {
         take_writes(display);
-        changed = show_marks(frame) || changed;
+        show_marks(frame);
         m_frame_copies_screen_at.reset();
         // The next interval starts from the screen as it stands, which the marks already are
         // but where this one wrote.
@@ -96,19 +95,19 @@ bool FramePersistence::finish(const Display& display, Display& frame) {
         });
         std::swap(m_written, m_written_before);
         m_written.clear();
-        return changed;
+        return rest_changed || !m_changed_rows.empty();
     }
     // The screen as it stands; its pixels copied only when they changed since the last copy (a
     // text screen's pixels seldom do).
     if (m_frame_copies_screen_at != display.pixel_writes()) {
         for (int y = 0; y < kPixelHeight; ++y) {
-            changed = copy_and_note(display.pixel_row(y).data(), frame, whole_row(y)) || changed;
+            copy_and_note(display.pixel_row(y).data(), frame, whole_row(y));
         }
         m_frame_copies_screen_at = display.pixel_writes();
     }
     start_interval(display);
     m_frame_pixels_stale = false;
-    return changed;
+    return rest_changed || !m_changed_rows.empty();
 }
 
 void FramePersistence::start_interval(const Display& display) {
@@ -146,23 +145,21 @@ void FramePersistence::keep(const Display& display, const PixelSpan& span) {
     }
 }
 
-bool FramePersistence::show_marks(Display& frame) {
-    bool changed = false;
+void FramePersistence::show_marks(Display& frame) {
     const auto show = [&](const PixelSpan& span) {
-        changed = copy_and_note(&m_marks[index_of(0, span.row)], frame, span) || changed;
+        copy_and_note(&m_marks[index_of(0, span.row)], frame, span);
     };
     if (m_frame_pixels_stale) {
         for (int y = 0; y < kPixelHeight; ++y) {
             show(whole_row(y));
         }
         m_frame_pixels_stale = false;
-        return changed;
+        return;
     }
     // The last frame showed the marks of the interval before; the screen has changed since only
     // where that interval or this one wrote.
     m_written_before.visit(show);
     m_written.visit(show);
-    return changed;
 }
 
 }  // namespace quinzelot

@@ -59,11 +59,10 @@ class FramePersistence {
     // Keeps the marks of what was written since the last look.
     void take_writes(const Display& display);
     void keep(const Display& display, const PixelSpan& span);
-    // Returns whether the frame's pixels changed.
-    bool show_marks(Display& frame);
-    // Copies the columns of `span` from `row` into `frame` where they differ, and notes the row;
-    // returns whether they differed.
-    bool copy_and_note(const std::uint8_t* row, Display& frame, const PixelSpan& span);
+    void show_marks(Display& frame);
+    // Copies the columns of `span` from `row` into `frame` where they differ, and notes the row
+    // in m_changed_rows where they did.
+    void copy_and_note(const std::uint8_t* row, Display& frame, const PixelSpan& span);
 
     // The frame so far: per pixel the last colour other than 0 it held, or its colour at the
     // start of the interval. It differs from the screen only where the interval wrote.
