@@ -10,11 +10,11 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/option_values.h"
 #include "bench/x11/latency_figures.h"
 #include "bench/x11/launched_program.h"
 #include "bench/x11/x_client.h"
@@ -42,15 +43,6 @@ struct Options {
     std::string log_path;
     std::vector<std::string> command;
 };
-
-std::optional<int> whole_number(std::string_view text) {
-    int value = 0;
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (problem != std::errc() || end != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The options, or nullopt with `error` naming what is wrong.
 std::optional<Options> parse(const std::vector<std::string_view>& arguments, std::string& error) {
@@ -80,7 +72,7 @@ std::optional<Options> parse(const std::vector<std::string_view>& arguments, std
                       : name == "--still-ms" ? &options.still_ms
                       : name == "--runs"     ? &options.runs
                                              : nullptr;
-        const std::optional<int> parsed = whole_number(value);
+        const std::optional<int> parsed = whole_number(value, 0, std::numeric_limits<int>::max());
         if (number == nullptr || !parsed) {
             error = number == nullptr
                         ? "unknown option " + std::string(name)

@@ -72,8 +72,7 @@ void ClipCapture::note(MachineTime at, std::uint16_t divisor) {
 }
 
 void ClipCapture::off(MachineTime at) {
-    m_sounding_divisor = 0;
-    push_sound(NoteItem{.at = at, .divisor = 0});
+    note(at, 0);
 }
 
 void ClipCapture::bell(MachineTime at) {
@@ -177,7 +176,7 @@ void ClipCapture::carry_out(const NoteItem& note) {
     if (!m_clip) {
         return;
     }
-    const MachineTime relative = note.at - std::min(note.at, m_clip_start);
+    const MachineTime relative = since_clip_start(note.at);
     if (note.divisor != 0) {
         m_mixer->note(relative, note.divisor);
     } else {
@@ -187,13 +186,13 @@ void ClipCapture::carry_out(const NoteItem& note) {
 
 void ClipCapture::carry_out(const BellItem& bell) {
     if (m_clip) {
-        m_mixer->bell(bell.at - std::min(bell.at, m_clip_start));
+        m_mixer->bell(since_clip_start(bell.at));
     }
 }
 
 void ClipCapture::carry_out(const EndItem& end) {
     if (m_clip) {
-        const MachineTime relative = end.at - std::min(end.at, m_clip_start);
+        const MachineTime relative = since_clip_start(end.at);
         render_sound_until(relative + SoundMixer::kLookaheadClocks);
         // The clip ends with the frame before the place of the end, the frame the window
         // composed when the capture had stopped; it holds at least the frames given, and one.

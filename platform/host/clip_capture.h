@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -91,6 +92,8 @@ class ClipCapture {
     void carry_out(const NoteItem& note);
     void carry_out(const BellItem& bell);
     void carry_out(const EndItem& end);
+    // The machine time from the clip's start to `at`; none for a time before the start.
+    MachineTime since_clip_start(MachineTime at) const { return at - std::min(at, m_clip_start); }
     // The place on the clip's grid nearest to `relative` machine time.
     std::int64_t place_at(MachineTime relative) const;
     // Worker: the sound up to `relative` machine time goes to the clip.

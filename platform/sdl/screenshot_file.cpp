@@ -18,14 +18,14 @@ namespace {
 // Enough for every screenshot of one second that a held key could ask for.
 constexpr int kAttemptsPerSecond = 100;
 
+}  // namespace
+
 std::tm local_time_now() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     return local;
 }
-
-}  // namespace
 
 std::string screenshot_name(const std::tm& local, int attempt) {
     char stamp[32];

@@ -10,6 +10,9 @@
 
 namespace quinzelot {
 
+// The local time of day now, as a screenshot's or a clip's name gives it.
+std::tm local_time_now();
+
 // The name of a screenshot taken at the local time `local`: quinzelot-YYYYMMDD-HHMMSS.png, and
 // for `attempt` 2 on quinzelot-YYYYMMDD-HHMMSS-2.png and so on, for shots in the same second.
 std::string screenshot_name(const std::tm& local, int attempt);

@@ -1,7 +1,5 @@
 #include "platform/sdl/window_capture.h"
 
-#include <chrono>
-#include <ctime>
 #include <system_error>
 
 #include "platform/sdl/screenshot_file.h"
@@ -16,9 +14,7 @@ constexpr int kAttemptsPerSecond = 100;
 }  // namespace
 
 std::filesystem::path free_video_path(const std::filesystem::path& folder) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = local_time_now();
     std::filesystem::path path;
     for (int attempt = 1; attempt <= kAttemptsPerSecond; ++attempt) {
         path = folder / screenshot_name(local, attempt);

@@ -161,6 +161,8 @@ class FfmpegClip final : public ClipSink {
     std::optional<std::string> failure() const override { return m_failure; }
 
   private:
+    int clip_width() const { return kClipBaseWidth * m_size.scale; }
+    int clip_height() const { return kClipBaseHeight * m_size.scale; }
     bool start_video();
     bool start_ffmpeg_video();
     bool start_vp9();
@@ -269,8 +271,8 @@ bool FfmpegClip::start_video() {
     m_video.stream->sample_aspect_ratio = kSampleAspect;
     AVFrame& frame = *m_video.frame;
     frame.format = m_codecs.pixels;
-    frame.width = kClipBaseWidth * m_size.scale;
-    frame.height = kClipBaseHeight * m_size.scale;
+    frame.width = clip_width();
+    frame.height = clip_height();
     return check(av_frame_get_buffer(&frame, 0), "make a picture");
 }
 
@@ -282,8 +284,8 @@ bool FfmpegClip::start_ffmpeg_video() {
     }
     m_video.context.reset(avcodec_alloc_context3(codec));
     AVCodecContext& context = *m_video.context;
-    context.width = kClipBaseWidth * m_size.scale;
-    context.height = kClipBaseHeight * m_size.scale;
+    context.width = clip_width();
+    context.height = clip_height();
     context.pix_fmt = m_codecs.pixels;
     context.time_base = AVRational{1, m_codecs.frames_per_second};
     context.framerate = AVRational{m_codecs.frames_per_second, 1};
@@ -301,8 +303,8 @@ bool FfmpegClip::start_ffmpeg_video() {
 }
 
 bool FfmpegClip::start_vp9() {
-    const int width = kClipBaseWidth * m_size.scale;
-    const int height = kClipBaseHeight * m_size.scale;
+    const int width = clip_width();
+    const int height = clip_height();
     if (const std::string error =
             m_vp9.open(width, height, m_codecs.frames_per_second, m_key_every);
         !error.empty()) {
