@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/option_values.h"
+#include "platform/host/whole_file.h"
 
 namespace quinzelot {
 
@@ -191,34 +192,24 @@ Checked<std::string> file_text(const std::filesystem::path& path) {
     return text;
 }
 
-// Writes `text` to `path` whole: into a file beside it that then takes its place, so that a
-// full disk never leaves half a settings file.
-std::optional<Diagnostic> write_file(const std::filesystem::path& path, const std::string& text) {
+// Writes `text` as the settings at `path`, whole (a full disk never leaves half a settings
+// file), making the folder it goes in where there is none.
+std::optional<Diagnostic> write_settings(const std::filesystem::path& path,
+                                         const std::string& text) {
     const auto failed = [&](std::string_view reason) {
         return Diagnostic{
             .where = "",
             .problem = "cannot write the settings " + path.string() + ": " + std::string(reason)};
     };
-    std::error_code error;
     if (path.has_parent_path()) {
+        std::error_code error;
         std::filesystem::create_directories(path.parent_path(), error);
         if (error) {
             return failed(error.message());
         }
     }
-    const std::filesystem::path fresh = path.string() + ".new";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        if (!(out << text) || !out.flush()) {
-            const std::string reason = std::strerror(errno);
-            std::filesystem::remove(fresh, error);
-            return failed(reason);
-        }
-    }
-    std::filesystem::rename(fresh, path, error);
-    if (error) {
-        std::filesystem::remove(fresh, error);
-        return failed(error.message());
+    if (const std::optional<std::string> cause = write_whole_file(path.string(), text)) {
+        return failed(*cause);
     }
     return std::nullopt;
 }
@@ -337,7 +328,7 @@ SettingsRead load_settings(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) {
         SettingsRead fresh;
-        if (std::optional<Diagnostic> failed = write_file(path, settings_text(fresh.options))) {
+        if (std::optional<Diagnostic> failed = write_settings(path, settings_text(fresh.options))) {
             fresh.warnings.push_back(std::move(*failed));
         }
         return fresh;
@@ -357,7 +348,7 @@ SettingsRead load_settings(const std::filesystem::path& path) {
 std::optional<Diagnostic> remember_window_state(const std::filesystem::path& path,
                                                 const WindowState& state) {
     const Checked<std::string> text = file_text(path);
-    return write_file(path, with_window_state(text.ok() ? text.value() : "", state));
+    return write_settings(path, with_window_state(text.ok() ? text.value() : "", state));
 }
 
 }  // namespace quinzelot

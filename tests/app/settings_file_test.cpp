@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,7 +186,24 @@ TEST(SettingsFile, IsWrittenOnTheFirstRunAndRemembersTheWindow) {
     EXPECT_TRUE(second.warnings.empty());
     EXPECT_EQ(summary(second.options),
               "scale 0, integer no, sharp, fullscreen no, mute no, shots -, size 960x720");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".new"));
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// Settings kept elsewhere (a folder of dotfiles) through a link: the window's state goes into
+// the file the link leads to, and the link stays.
+TEST(SettingsFile, ALinkedFileIsWrittenThroughTheLink) {
+    const TempDir dir;
+    const std::filesystem::path kept = dir.path() / "dotfiles" / "quinzelot.conf";
+    std::filesystem::create_directory(kept.parent_path());
+    testing::write_file(kept, "mute = yes\n");
+    const std::filesystem::path link = dir.path() / "quinzelot.conf";
+    std::filesystem::create_symlink(kept, link);
+    EXPECT_EQ(remember_window_state(link, WindowState{Size{640, 480}, true}), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(kept), "mute = yes\nfullscreen = yes\nwindow_size = 640x480\n");
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadOrWrittenIsOneWarning) {
