@@ -16,13 +16,15 @@ target_link_options(quinzelot_page PRIVATE
 set_target_properties(quinzelot_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 set(page_dir ${CMAKE_SOURCE_DIR}/platform/web/page)
+# The constants the page's script shares with the program are read from here.
+set(bridge_header ${CMAKE_SOURCE_DIR}/platform/web/page_bridge.h)
 add_custom_command(
   OUTPUT ${QUINZELOT_PAGE_OUTPUT}
   COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/assemble-page.mjs
           ${page_dir}/page.html ${CMAKE_BINARY_DIR}/quinzelot_page.js
           ${CMAKE_BINARY_DIR}/quinzelot_page.wasm ${page_dir}/sound_worklet.js
-          ${page_dir}/page.js ${QUINZELOT_PAGE_OUTPUT}
+          ${bridge_header} ${page_dir}/page.js ${QUINZELOT_PAGE_OUTPUT}
   DEPENDS quinzelot_page ${CMAKE_SOURCE_DIR}/tools/assemble-page.mjs ${page_dir}/page.html
-          ${page_dir}/sound_worklet.js ${page_dir}/page.js
+          ${page_dir}/sound_worklet.js ${bridge_header} ${page_dir}/page.js
   COMMENT "Putting the browser page together")
 add_custom_target(quinzelot_page_html ALL DEPENDS ${QUINZELOT_PAGE_OUTPUT})

@@ -11,6 +11,10 @@ namespace quinzelot::page {
 // What the page's script calls the program through and what it hands it: the only way between
 // the C++ and the page. The page queues its input; the program takes it when it asks, so the
 // script never calls into the program while it is suspended.
+//
+// The page's script shares the constants below (the event kinds, the modifier bits, the
+// recording's path): tools/assemble-page.mjs reads them from this file into the page by their
+// names, so each is a plain literal.
 
 enum class EventKind : int { none = 0, key = 1, pointer = 2, character = 3 };
 // Modifier bits of a key event.

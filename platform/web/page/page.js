@@ -14,7 +14,8 @@
   // A touch counts as a tap (a shot) when it is this short and moves this little.
   const TAP_MAX_MS = 350;
   const TAP_MAX_TRAVEL_PX = 12;
-  const EVENT_KEY = 1, EVENT_POINTER = 2, EVENT_CHARACTER = 3;
+  // Shared with the program: platform/web/page_bridge.h, written into the page when it is built.
+  const { EventKind, kShiftBit, kCtrlBit, kAltBit, kRecordingPath } = QUINZELOT_BRIDGE;
 
   const page = {
     events: [],
@@ -77,7 +78,8 @@
     const last = page.events[page.events.length - 1];
     // Pointer motion waiting in the queue is coalesced to the latest place; a change of the
     // buttons never is.
-    if (event[0] === EVENT_POINTER && last && last[0] === EVENT_POINTER && last[3] === event[3]) {
+    if (event[0] === EventKind.pointer && last && last[0] === EventKind.pointer &&
+        last[3] === event[3]) {
       page.events[page.events.length - 1] = event;
     } else {
       page.events.push(event);
@@ -178,7 +180,7 @@
   // The session's recording as far as it goes: the program writes it as it takes each event.
   page.recording = () => {
     try {
-      return page.module.FS.readFile("/session.txt", { encoding: "utf8" });
+      return page.module.FS.readFile(kRecordingPath, { encoding: "utf8" });
     } catch (error) {
       return "";
     }
@@ -242,7 +244,8 @@
     return null;
   }
   function modifierBits(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+    return (event.shiftKey ? kShiftBit : 0) | (event.ctrlKey ? kCtrlBit : 0) |
+           (event.altKey ? kAltBit : 0);
   }
   window.addEventListener("keydown", (event) => {
     startSound();
@@ -262,9 +265,9 @@
                   (altGraph || (!event.ctrlKey && !event.altKey)) &&
                   (!place.keypadDigit || event.getModifierState("NumLock"));
     if (typed) {
-      queue([EVENT_CHARACTER, character[0].codePointAt(0), 0, 0]);
+      queue([EventKind.character, character[0].codePointAt(0), 0, 0]);
     } else {
-      queue([EVENT_KEY, place.key, 1, modifierBits(event)]);
+      queue([EventKind.key, place.key, 1, modifierBits(event)]);
     }
   });
   window.addEventListener("keyup", (event) => {
@@ -280,7 +283,7 @@
     const place = page.keys.get(event.code);
     if (!place) return;
     event.preventDefault();
-    queue([EVENT_KEY, place.key, 0, 0]);
+    queue([EventKind.key, place.key, 0, 0]);
   });
 
   // The pointer: the game's pixel under it. The canvas has the picture's shape, so its box is
@@ -294,7 +297,7 @@
   }
   function pointerAt(event, buttons) {
     const [x, y] = gamePixel(event);
-    queue([EVENT_POINTER, x, y, buttons & 7]);
+    queue([EventKind.pointer, x, y, buttons & 7]);
   }
 
   let touch = null;
@@ -353,11 +356,11 @@
       const place = page.keys.get(button.dataset.code);
       if (!place) return;
       if (button.dataset.char) {
-        queue([EVENT_CHARACTER, button.dataset.char.codePointAt(0), 0, 0]);
+        queue([EventKind.character, button.dataset.char.codePointAt(0), 0, 0]);
       } else {
-        queue([EVENT_KEY, place.key, 1, 0]);
+        queue([EventKind.key, place.key, 1, 0]);
       }
-      queue([EVENT_KEY, place.key, 0, 0]);
+      queue([EventKind.key, place.key, 0, 0]);
     });
   }
 
