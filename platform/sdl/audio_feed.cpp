@@ -44,10 +44,11 @@ std::size_t flattest_sample(const std::vector<std::int16_t>& block) {
 
 }  // namespace
 
-AudioFeed::AudioFeed(SampleRing& ring, PullCounters& device, std::size_t take_samples,
-                     std::size_t target_fill_samples, SpeakerModel model)
+AudioFeed::AudioFeed(SampleRing& ring, PullCounters& device, AudioDeviceDemand& demand,
+                     std::size_t take_samples, std::size_t target_fill_samples, SpeakerModel model)
     : m_ring(ring),
       m_device(device),
+      m_demand(demand),
       m_take_samples(static_cast<double>(take_samples)),
       m_target_lead(static_cast<double>(target_fill_samples) - m_take_samples / 2.0),
       m_mixer(model) {
@@ -63,14 +64,18 @@ void AudioFeed::feed(MachineTime now, Muting muting, std::int64_t wall_ns,
     }
     const bool resuming = m_resting;
     m_news = false;
-    m_block.clear();
-    if (resuming) {
-        m_mixer.skip_silence_until(now);
+    if (!m_awaiting_device) {
+        m_block.clear();
+        if (resuming) {
+            m_mixer.skip_silence_until(now);
+        }
     }
-    m_mixer.render_until(now, m_block);
-    m_figures.samples_rendered += m_block.size();
-    if (muting == Muting::muted) {
-        std::ranges::fill(m_block, std::int16_t{0});
+    render(now, muting);
+    if (resuming) {
+        m_awaiting_device = !device_ready();
+        if (m_awaiting_device) {
+            return;
+        }
     }
     const std::size_t fill_before = m_ring.size();
     const double since_take = samples_since_take(wall_ns);
@@ -92,7 +97,24 @@ void AudioFeed::feed(MachineTime now, Muting muting, std::int64_t wall_ns,
     if (m_mixer.silent_until_a_change()) {
         m_resting = true;
         m_device.feed_resting.store(true, std::memory_order_release);
+        m_demand.rest_from(wall_ns);
     }
+}
+
+void AudioFeed::render(MachineTime now, Muting muting) {
+    const auto rendered_from = static_cast<std::ptrdiff_t>(m_block.size());
+    m_mixer.render_until(now, m_block);
+    m_figures.samples_rendered += m_block.size() - static_cast<std::size_t>(rendered_from);
+    if (muting == Muting::muted) {
+        std::fill(m_block.begin() + rendered_from, m_block.end(), std::int16_t{0});
+    }
+}
+
+bool AudioFeed::device_ready() {
+    // A device that takes longer to open than the ring holds (or never takes, being gone) is
+    // not waited for any further: the sound goes on into the ring as into a stalled device's.
+    return m_demand.device_taking(m_device.takes.load(std::memory_order_relaxed)) ||
+           m_block.size() >= m_ring.capacity();
 }
 
 double AudioFeed::samples_since_take(std::int64_t wall_ns) const {
@@ -116,8 +138,10 @@ void AudioFeed::resume(std::size_t fill_before, double since_take) {
         m_block.insert(m_block.begin(), static_cast<std::size_t>(std::lround(missing)),
                        std::int16_t{0});
     }
-    // Where the ring holds more than that, the lead stands above the target by as much.
-    m_mean_lead = m_target_lead + std::max(0.0, -missing);
+    // Where the ring and the block hold more than that, the lead stands above the target by as
+    // much until the next silence.
+    m_lead_allowance = std::max(0.0, -missing);
+    m_mean_lead = m_target_lead + m_lead_allowance;
     m_adjustment_credit = 0.0;
 }
 
@@ -125,11 +149,17 @@ void AudioFeed::hold_lead(std::size_t fill_before, double since_take) {
     const auto count = static_cast<double>(m_block.size());
     const double lead = static_cast<double>(fill_before) + count - since_take;
     m_mean_lead += (lead - m_mean_lead) * std::min(1.0, count / kSmoothingSamples);
-    const auto error = static_cast<std::int64_t>(std::lround(m_mean_lead - m_target_lead));
+    const double above_target = m_mean_lead - m_target_lead;
     if (quiet(m_block)) {
-        move_silently(-error);
+        move_silently(-std::lround(above_target));
+        m_lead_allowance = 0.0;
         m_adjustment_credit = 0.0;
-    } else if (std::abs(error) > kToleranceSamples) {
+        return;
+    }
+    // The allowance only shrinks: a lead that comes down by itself is not held up.
+    m_lead_allowance = std::clamp(above_target, 0.0, m_lead_allowance);
+    const auto error = static_cast<std::int64_t>(std::lround(above_target - m_lead_allowance));
+    if (std::abs(error) > kToleranceSamples) {
         repeat_or_drop_in_sound(error);
     } else {
         m_adjustment_credit = 0.0;

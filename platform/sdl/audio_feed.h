@@ -6,6 +6,7 @@
 
 #include "platform/host/sample_ring.h"
 #include "platform/host/sound_mixer.h"
+#include "platform/sdl/audio_device_demand.h"
 #include "platform/sdl/audio_pull.h"
 
 namespace quinzelot {
@@ -46,6 +47,9 @@ struct AudioFeedFigures {
 // has died away to exactly nothing and no note or bell waits, the feed rests: it renders and
 // pushes nothing, the ring runs dry and the device plays silence, until the game's next note
 // or bell, when the ring is filled with silence to where it would stand had the feed gone on.
+// A long rest closes the device (`AudioDeviceDemand`); the next note waits in the feed until the
+// device has opened again and made its first take, and then goes into the ring as after any
+// rest: a device that opens within the silence put ahead of the note changes nothing of it.
 class AudioFeed {
   public:
     // How long the game thread may leave the ring unfed, unless the feed rests: a fraction of
@@ -60,9 +64,10 @@ class AudioFeed {
     static constexpr double kSamplesBetweenAdjustmentsAtTolerance = 50.0;
 
     // Feeds `ring`, which a device empties `take_samples` at a time, telling each other through
-    // `device`; holds the ring's fill at about `target_fill_samples` on average over a take.
-    AudioFeed(SampleRing& ring, PullCounters& device, std::size_t take_samples,
-              std::size_t target_fill_samples, SpeakerModel model);
+    // `device`, and telling `demand` when the device is needed; holds the ring's fill at about
+    // `target_fill_samples` on average over a take.
+    AudioFeed(SampleRing& ring, PullCounters& device, AudioDeviceDemand& demand,
+              std::size_t take_samples, std::size_t target_fill_samples, SpeakerModel model);
 
     void note(MachineTime at, std::uint16_t divisor) {
         m_mixer.note(at, divisor);
@@ -83,11 +88,15 @@ class AudioFeed {
     void feed(MachineTime now, Muting muting, std::int64_t wall_ns, std::uint64_t late_samples = 0);
     // Whether there is nothing to feed until the next note or bell. Cheap: the game thread asks
     // at every step.
-    bool resting() const { return m_resting && !m_news; }
+    bool resting() const { return m_resting && !m_news && !m_awaiting_device; }
 
     const AudioFeedFigures& figures() const { return m_figures; }
 
   private:
+    // Renders up to `now` onto the block, silenced when `muting` says so.
+    void render(MachineTime now, Muting muting);
+    // After a rest: whether the device takes, so that the block can go to its phase.
+    bool device_ready();
     // What has come in since the device's last take, at `wall_ns`.
     double samples_since_take(std::int64_t wall_ns) const;
     // The first push after a rest: silence ahead of the block, to where the lead would stand had
@@ -100,6 +109,7 @@ class AudioFeed {
 
     SampleRing& m_ring;
     PullCounters& m_device;
+    AudioDeviceDemand& m_demand;
     const double m_take_samples;
     // The fill's mean over a take less half a take.
     const double m_target_lead;
@@ -107,7 +117,13 @@ class AudioFeed {
     std::vector<std::int16_t> m_block;
     // The lead, averaged over the jitter of the device's takes.
     double m_mean_lead = 0.0;
+    // What the lead may stand above the target without touching the sound: a device that took
+    // longer to open than the silence ahead of a note delays the note by as much, which is left
+    // to the next silence to take back.
+    double m_lead_allowance = 0.0;
     bool m_resting = true;
+    // A note came after a rest, and the block gathers its sound until the device takes.
+    bool m_awaiting_device = false;
     // A note, a silence or a bell came since the feed last rendered.
     bool m_news = false;
     // Samples due to be repeated or left out while sound plays; one goes at each whole.

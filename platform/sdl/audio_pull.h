@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -21,6 +22,13 @@ struct PullCounters {
     // When the last take was made, in nanoseconds of the steady clock; 0 before the first.
     std::atomic<std::int64_t> last_take_ns = 0;
 };
+
+// The steady clock's nanoseconds: the time stamps of the takes, and of what is compared with them.
+inline std::int64_t steady_clock_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The audio callback's work at `now_ns` (the steady clock's nanoseconds): fills `out` from
 // `ring` and the rest with silence. No lock, no allocation, nothing but the ring and the

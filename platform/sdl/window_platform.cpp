@@ -182,7 +182,7 @@ void WindowPlatform::bell(MachineTime at) {
 }
 
 void WindowPlatform::attach_audio(AudioOutput& output) {
-    m_audio.emplace(output.ring(), output.counters(), output.buffer_samples(),
+    m_audio.emplace(output.ring(), output.counters(), output.demand(), output.buffer_samples(),
                     output.target_fill_samples(), SpeakerModel::small_speaker);
 }
 

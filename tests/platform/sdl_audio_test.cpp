@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <string>
+#include <thread>
 
 #include "platform/host/sound_mixer.h"
 #include "platform/sdl/audio_feed.h"
+#include "platform/sdl/audio_output.h"
 #include "platform/sdl/audio_pull.h"
 #include "support/shot_sounds.h"
 
@@ -35,10 +43,23 @@ std::int64_t nanoseconds_at(double t) {
     return static_cast<std::int64_t>(t * 1e9 / static_cast<double>(kTimerHz));
 }
 
+// How the fake device is closed in long rests and opened again, as the device's keeper does it.
+struct Closing {
+    // The rest after which the device closes: by default never.
+    std::chrono::nanoseconds rest_before_close = std::chrono::hours(1);
+    // From the demand to open to the device's first take.
+    MachineTime open_clocks = 0;
+    bool opens_again = true;
+};
+
 struct DeviceRun {
     Samples played;
     AudioFeedFigures feed;
     std::uint64_t underruns = 0;
+    std::uint64_t closes = 0;
+    std::uint64_t reopens = 0;
+    // The machine time each take was due at, one per kTakeSamples of `played`.
+    std::vector<double> take_times;
     // The ring's fill as each take found it while the feed was awake, from the third second on.
     std::size_t fewest_before_take = SIZE_MAX;
     std::size_t most_before_take = 0;
@@ -46,13 +67,19 @@ struct DeviceRun {
 
 // The window's sound path without SDL: the game thread feeds the ring at uneven steps of machine
 // time (which runs with the wall clock) while a device whose clock runs `drift` fast takes
-// kTakeSamples at a time on its own schedule, until `device_gone_at`, when it takes no more.
+// kTakeSamples at a time on its own schedule, until `device_gone_at`, when it takes no more. The
+// device is closed and opened again as `closing` says.
 DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double drift,
-                     Muting muting = Muting::audible, MachineTime device_gone_at = kNever) {
+                     Muting muting = Muting::audible, MachineTime device_gone_at = kNever,
+                     const Closing& closing = {}) {
     SampleRing ring(8192);
     PullCounters counters;
-    AudioFeed feed(ring, counters, kTakeSamples, kTargetFill, SpeakerModel::small_speaker);
+    AudioDeviceDemand demand(0, closing.rest_before_close);
+    AudioFeed feed(ring, counters, demand, kTakeSamples, kTargetFill, SpeakerModel::small_speaker);
     DeviceRun run;
+    bool open = true;
+    // When the device, asked to open, takes for the first time.
+    MachineTime opens_at = kNever;
     Samples take(kTakeSamples);
     const double take_clocks = static_cast<double>(kTakeSamples) * static_cast<double>(kTimerHz) /
                                SpeakerSynth::kSampleRateHz / (1.0 + drift);
@@ -65,7 +92,13 @@ DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double d
         // Steps from a tenth of a tone tick up to the longest a waiting game sleeps.
         step_seed = step_seed * 1664525u + 1013904223u;
         now += 200 + step_seed % AudioFeed::kFeedIntervalClocks;
-        for (; next_take <= static_cast<double>(std::min(now, device_gone_at));
+        if (opens_at <= now) {
+            demand.opened(counters.takes);
+            open = true;
+            next_take = static_cast<double>(opens_at);
+            opens_at = kNever;
+        }
+        for (; open && next_take <= static_cast<double>(std::min(now, device_gone_at));
              next_take += take_clocks) {
             // The takes come up to a millisecond late, as a desktop's audio server may make them.
             take_seed = take_seed * 1664525u + 1013904223u;
@@ -77,6 +110,24 @@ DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double d
             }
             pull_samples(ring, take, counters, nanoseconds_at(next_take + lateness));
             run.played.insert(run.played.end(), take.begin(), take.end());
+            run.take_times.push_back(next_take);
+        }
+        switch (demand.next_action(nanoseconds_at(static_cast<double>(now)))) {
+            case AudioDeviceDemand::Action::close:
+                open = false;
+                ++run.closes;
+                demand.closed();
+                break;
+            case AudioDeviceDemand::Action::open:
+                if (closing.opens_again) {
+                    ++run.reopens;
+                    opens_at = now + closing.open_clocks;
+                } else {
+                    demand.lost();
+                }
+                break;
+            default:
+                break;
         }
         for (; next_sound < sounds.size() && sounds[next_sound].at <= now; ++next_sound) {
             give(feed, sounds[next_sound]);
@@ -86,6 +137,17 @@ DeviceRun run_device(const std::vector<Sound>& sounds, MachineTime end, double d
     run.feed = feed.figures();
     run.underruns = counters.underruns.load();
     return run;
+}
+
+// All the synthesiser makes of `sounds` up to `end`, straight from the mixer.
+Samples direct_samples(const std::vector<Sound>& sounds, MachineTime end) {
+    SoundMixer mixer(SpeakerModel::small_speaker);
+    for (const Sound& sound : sounds) {
+        sound.kind == Sound::Kind::note ? mixer.note(sound.at, sound.divisor) : mixer.off(sound.at);
+    }
+    Samples direct;
+    mixer.render_until(end, direct);
+    return direct;
 }
 
 // The sound without the samples at or next to 0: those of silence, which the feed may stretch.
@@ -149,12 +211,7 @@ TEST(WindowSound, BetweenBurstsOnlyTheSilenceStretchesAndTheSoundArrivesIntact) 
         machine.spend(kTimerHz * 6 / 10);
     }
     const MachineTime end = machine.now();
-    SoundMixer mixer(SpeakerModel::small_speaker);
-    for (const Sound& sound : platform.sounds) {
-        sound.kind == Sound::Kind::note ? mixer.note(sound.at, sound.divisor) : mixer.off(sound.at);
-    }
-    Samples direct;
-    mixer.render_until(end, direct);
+    const Samples direct = direct_samples(platform.sounds, end);
 
     for (const double drift : {3e-4, -3e-4}) {
         SCOPED_TRACE(::testing::Message() << "drift " << drift);
@@ -166,31 +223,40 @@ TEST(WindowSound, BetweenBurstsOnlyTheSilenceStretchesAndTheSoundArrivesIntact) 
     }
 }
 
-TEST(WindowSound, InLongSilencesTheFeedRestsAndComesBackWhereItWouldHaveStood) {
-    // Single shots three seconds apart: long enough for the sound to die away to nothing.
-    constexpr int kShots = 6;
+// Single shots `pause_seconds` apart, the first after a pause too, and the same after the last:
+// long enough for the sound to die away to nothing.
+struct SpacedShots {
+    std::vector<Sound> sounds;
+    MachineTime end = 0;
+    // All the synthesiser makes of them, straight from the mixer.
+    Samples direct;
+};
+
+SpacedShots spaced_shots(int shots, MachineTime pause_seconds) {
     FakePlatform platform;
     platform.wait_forever();
     Machine machine(platform);
     ToneOutput tones(machine);
-    for (int shot = 0; shot < kShots; ++shot) {
-        machine.spend(3 * kTimerHz);
+    for (int shot = 0; shot < shots; ++shot) {
+        machine.spend(pause_seconds * kTimerHz);
         for (std::int16_t row = 198; row >= 1; --row) {
             tones.play_tone(static_cast<std::int16_t>(3 * row + 50), 0.03f);
         }
         machine.wait_until([&] { return !tones.tone_timer_active(); });
     }
-    const MachineTime end = machine.now() + 3 * kTimerHz;
-    SoundMixer mixer(SpeakerModel::small_speaker);
-    for (const Sound& sound : platform.sounds) {
-        sound.kind == Sound::Kind::note ? mixer.note(sound.at, sound.divisor) : mixer.off(sound.at);
-    }
-    Samples direct;
-    mixer.render_until(end, direct);
+    const MachineTime end = machine.now() + pause_seconds * kTimerHz;
+    return {platform.sounds, end, direct_samples(platform.sounds, end)};
+}
+
+TEST(WindowSound, InLongSilencesTheFeedRestsAndComesBackWhereItWouldHaveStood) {
+    constexpr int kShots = 6;
+    const SpacedShots shots = spaced_shots(kShots, 3);
+    const MachineTime end = shots.end;
+    const Samples& direct = shots.direct;
 
     for (const double drift : {0.0, 3e-4, -3e-4, 0.02, -0.02}) {
         SCOPED_TRACE(::testing::Message() << "drift " << drift);
-        const DeviceRun run = run_device(platform.sounds, end, drift);
+        const DeviceRun run = run_device(shots.sounds, end, drift);
         EXPECT_EQ(run.underruns, 0u);
         // Once before the first shot and once in each pause.
         EXPECT_EQ(run.feed.rests_ended, static_cast<std::uint64_t>(kShots));
@@ -210,6 +276,158 @@ TEST(WindowSound, InLongSilencesTheFeedRestsAndComesBackWhereItWouldHaveStood) {
                       std::abs(drift) * in_sound * 1.05 + 2.0 * AudioFeed::kToleranceSamples);
         }
     }
+}
+
+// When the device played the first sound after each pause of at least a second, in milliseconds
+// after that sound's machine time.
+std::vector<double> latencies_after_pauses_ms(const DeviceRun& run,
+                                              const std::vector<Sound>& sounds) {
+    std::vector<double> onsets;
+    std::size_t quiet_run = SIZE_MAX;
+    for (std::size_t k = 0; k < run.played.size(); ++k) {
+        if (std::abs(run.played[k]) <= 2) {
+            quiet_run = quiet_run == SIZE_MAX ? SIZE_MAX : quiet_run + 1;
+            continue;
+        }
+        if (quiet_run >= SpeakerSynth::kSampleRateHz) {
+            onsets.push_back(run.take_times[k / kTakeSamples] +
+                             static_cast<double>(k % kTakeSamples) * kTimerHz /
+                                 SpeakerSynth::kSampleRateHz);
+        }
+        quiet_run = 0;
+    }
+    std::vector<double> latencies;
+    MachineTime last_sound = 0;
+    for (const Sound& sound : sounds) {
+        if (sound.kind == Sound::Kind::note &&
+            (latencies.empty() || sound.at - last_sound >= kTimerHz) &&
+            latencies.size() < onsets.size()) {
+            const double onset = onsets[latencies.size()];
+            latencies.push_back((onset - static_cast<double>(sound.at)) * 1000.0 / kTimerHz);
+        }
+        last_sound = sound.at;
+    }
+    return latencies;
+}
+
+TEST(WindowSound, ALongRestClosesTheDeviceAndTheNextShotReachesItUnchanged) {
+    // Shots five seconds apart: their sound dies away within two, and the device closes a
+    // second later, before each shot and after the last.
+    constexpr int kShots = 4;
+    const SpacedShots shots = spaced_shots(kShots, 5);
+    const DeviceRun kept = run_device(shots.sounds, shots.end, 0.0);
+    const std::vector<double> kept_latencies = latencies_after_pauses_ms(kept, shots.sounds);
+    ASSERT_EQ(kept_latencies.size(), static_cast<std::size_t>(kShots));
+    // Where the note's sound waits in the feed no longer than the silence the feed puts ahead
+    // of a note after a rest, the reopening is hidden (the dummy driver's first take comes 0.1
+    // ms after the demand, a sound server's a few ms); beyond it, the shot comes late by the
+    // difference, and still unchanged. It waits from the note to the feed's first step after
+    // the device's first take, and this game steps up to 4 ms at a time, as a waiting one does.
+    const double silence_ahead_ms = (static_cast<double>(kTargetFill) - kTakeSamples / 2.0) *
+                                    1000.0 / SpeakerSynth::kSampleRateHz;
+    const double longest_step_ms = 1000.0 * AudioFeed::kFeedIntervalClocks / kTimerHz;
+    for (const double open_ms : {0.1, 3.0, 40.0}) {
+        for (const double drift : {0.0, 3e-4, -3e-4}) {
+            SCOPED_TRACE(::testing::Message() << "open " << open_ms << " ms, drift " << drift);
+            const Closing closing{std::chrono::seconds(1),
+                                  static_cast<MachineTime>(open_ms * kTimerHz / 1000.0)};
+            const DeviceRun run =
+                run_device(shots.sounds, shots.end, drift, Muting::audible, kNever, closing);
+            EXPECT_EQ(run.closes, static_cast<std::uint64_t>(kShots + 1));
+            EXPECT_EQ(run.reopens, static_cast<std::uint64_t>(kShots));
+            EXPECT_EQ(run.underruns, 0u);
+            EXPECT_EQ(run.feed.samples_lost, 0u);
+            EXPECT_EQ(run.feed.sound_samples_repeated + run.feed.sound_samples_dropped, 0u);
+            EXPECT_EQ(without_silence(run.played), without_silence(shots.direct));
+            // The device took nothing while closed: more than two seconds of each pause.
+            EXPECT_LT(run.played.size(),
+                      kept.played.size() - (kShots + 1) * 2u * SpeakerSynth::kSampleRateHz);
+            const std::vector<double> latencies = latencies_after_pauses_ms(run, shots.sounds);
+            ASSERT_EQ(latencies.size(), kept_latencies.size());
+            const double least_late_ms = std::max(0.0, open_ms - silence_ahead_ms);
+            const double most_late_ms =
+                std::max(0.0, open_ms + 2.0 * longest_step_ms - silence_ahead_ms);
+            for (std::size_t shot = 0; shot < latencies.size(); ++shot) {
+                SCOPED_TRACE(::testing::Message() << "shot " << shot);
+                // Give or take the device's uneven takes, up to 1 ms late.
+                EXPECT_GE(latencies[shot], kept_latencies[shot] + least_late_ms - 1.5);
+                EXPECT_LE(latencies[shot], kept_latencies[shot] + most_late_ms + 1.5);
+            }
+        }
+    }
+}
+
+TEST(WindowSound, ADeviceThatCannotBeOpenedAgainLeavesTheGameSilentWithoutBlockOrGrowth) {
+    const SpacedShots shots = spaced_shots(3, 5);
+    const DeviceRun kept = run_device(shots.sounds, shots.end, 0.0);
+    const DeviceRun run = run_device(shots.sounds, shots.end, 0.0, Muting::audible, kNever,
+                                     {std::chrono::seconds(1), 0, false});
+    EXPECT_EQ(run.closes, 1u);
+    EXPECT_EQ(run.reopens, 0u);
+    // Nothing was played but the first second's silence; the feed rendered as before and
+    // dropped what found the ring full.
+    EXPECT_TRUE(std::ranges::all_of(run.played, [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(run.feed.samples_rendered, kept.feed.samples_rendered);
+    EXPECT_GT(run.feed.samples_lost, 0u);
+}
+
+// Whether one of this process's threads is SDL's audio thread of a playing device.
+bool sdl_audio_thread_runs() {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.starts_with("SDLAudioP")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether `holds` comes true within ten seconds, however busy the machine.
+bool comes_true(const std::function<bool()>& holds) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > give_up) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TEST(WindowSound, ThroughSdlsDummyDriverARestStopsTheAudioThreadAndTheNextNoteStartsItAgain) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::unique_ptr<AudioOutput> output =
+        AudioOutput::open({}, std::chrono::milliseconds(50));
+    ASSERT_TRUE(output);
+    AudioFeed feed(output->ring(), output->counters(), output->demand(), output->buffer_samples(),
+                   output->target_fill_samples(), SpeakerModel::small_speaker);
+    output->start();
+    ASSERT_TRUE(comes_true([&] { return output->figures().takes > 0; }));
+    // Nothing has sounded since the start: the device closes, and SDL's thread ends with it.
+    ASSERT_TRUE(comes_true([&] { return !sdl_audio_thread_runs(); }));
+    const std::uint64_t takes = output->figures().takes;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(output->figures().takes, takes);
+    EXPECT_EQ(output->figures().reopens, 0u);
+
+    // The game's clock: machine time 0 is now.
+    const auto started = std::chrono::steady_clock::now();
+    const auto machine_now = [&] {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started;
+        return static_cast<MachineTime>(since.count() * static_cast<double>(kTimerHz));
+    };
+    feed.note(0, 1491);
+    EXPECT_FALSE(feed.resting());
+    // The feed holds the note until the device, open again, has taken; then it pushes.
+    EXPECT_TRUE(comes_true([&] {
+        feed.feed(machine_now(), Muting::audible, steady_clock_ns());
+        return output->ring().size() > 0;
+    }));
+    EXPECT_GT(output->figures().takes, takes);
+    EXPECT_TRUE(sdl_audio_thread_runs());
+    EXPECT_EQ(output->figures().reopens, 1u);
+    output->stop();
 }
 
 TEST(WindowSound, ADeviceThatStopsTakingLeavesTheGameFeedingWithoutBlockOrGrowth) {
