@@ -278,7 +278,7 @@ double process_cpu_seconds() {
 }
 
 // The figure between `before` and `after` in the window's line that names the clip written
-// ("(N frames", ", K shown too soon"), or 0.
+// ("(N frames", ", K frames left out"), or 0.
 double clip_figure(const std::string& lines, const std::string& before, const std::string& after) {
     const std::size_t saved = lines.find("saved the video");
     const std::size_t end = lines.find(after, saved);
@@ -344,8 +344,8 @@ void run_game_pace(benchmark::State& state, bool capturing) {
         state.counters["frames_drawn"] = drawn.load();
         if (capturing) {
             state.counters["clip_frames"] = clip_figure(messages, "(", " frames");
-            state.counters["clip_frames_shown_too_soon"] =
-                clip_figure(messages, ", ", " shown too soon");
+            state.counters["clip_frames_left_out"] =
+                clip_figure(messages, ", ", " frames left out");
         }
     }
     if (capturing) {

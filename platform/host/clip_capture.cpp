@@ -50,20 +50,20 @@ void ClipCapture::wait_until_written() {
     m_changed.wait(lock, [this] { return !m_writing; });
 }
 
-void ClipCapture::frame(const Display& frame, MachineTime now) {
+void ClipCapture::frame(const Display& frame, MachineTime shown_at) {
     if (!m_begun) {
         if (!m_start_wanted.exchange(false, std::memory_order_acq_rel)) {
             return;
         }
         m_begun = true;
-        push(BeginItem{.at = now, .divisor = m_sounding_divisor});
+        push(BeginItem{.at = shown_at, .divisor = m_sounding_divisor});
     }
     if (!capturing()) {
         m_begun = false;
-        push(EndItem{.at = now});
+        push(EndItem{.at = shown_at});
         return;
     }
-    push(FrameItem{.frame = std::make_unique<Display>(frame), .at = now});
+    push(FrameItem{.frame = std::make_unique<Display>(frame), .at = shown_at});
 }
 
 void ClipCapture::note(MachineTime at, std::uint16_t divisor) {
@@ -144,7 +144,7 @@ void ClipCapture::carry_out(BeginItem& begin) {
     }
     m_clip_start = begin.at;
     m_last_index = -1;
-    m_frames_replaced = 0;
+    m_frames_left_out = 0;
     m_failure_reported = false;
     m_mixer.emplace(SpeakerModel::small_speaker);
     if (begin.divisor != 0) {
@@ -158,17 +158,22 @@ void ClipCapture::carry_out(FrameItem& frame) {
     }
     const MachineTime relative = frame.at - m_clip_start;
     render_sound_until(relative);
-    // The frame's place by its time, to the nearest. Where the window's frames come unevenly, a
+    // The frame's place by its time, to the nearest. A frame shown at the time of the one before
+    // replaces it: the window never showed that one. Where the window's frames come unevenly, a
     // frame that lands on the place of the one before takes the next place rather than replace
-    // it; only where they come faster than the clip's rate does a frame replace the one before.
+    // it; only where they come faster than the clip's rate does a frame replace the one before,
+    // which is then left out.
     const std::int64_t nearest = place_at(relative);
     std::int64_t index = std::max(nearest, m_last_index + 1);
-    if (index > nearest + 1) {
+    if (m_last_index >= 0 && frame.at == m_last_frame_at) {
         index = m_last_index;
-        ++m_frames_replaced;
+    } else if (index > nearest + 1) {
+        index = m_last_index;
+        ++m_frames_left_out;
     }
     m_clip->frame(*frame.frame, index);
     m_last_index = index;
+    m_last_frame_at = frame.at;
     check_clip();
 }
 
@@ -216,9 +221,10 @@ void ClipCapture::carry_out(const EndItem& end) {
             line << "saved the video " << m_path << " (" << frames << " frames, " << std::fixed
                  << std::setprecision(1) << static_cast<double>(frames) / ClipSink::kFramesPerSecond
                  << " s";
-            if (m_frames_replaced > 0) {
-                // Frames that came faster than the clip's rate, from a display refreshed faster.
-                line << ", " << m_frames_replaced << " shown too soon after another";
+            if (m_frames_left_out > 0) {
+                // A display refreshed faster than the clip.
+                line << ", " << m_frames_left_out
+                     << " frames left out: the window showed more than 60 a second";
             }
             line << ")";
             m_tell(line.str());

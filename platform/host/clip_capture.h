@@ -25,7 +25,9 @@ namespace quinzelot {
 // each change of the loudspeaker, at the cost of a copy; a worker thread of the capture's own
 // renders the sound and encodes, so that the game's pace never waits for an encoder. Frames go
 // to the clip by their machine time, so the picture keeps in step with the sound whatever the
-// window's refresh; the line that names the clip written says how many frames it holds. A clip that
+// window's refresh; the line that names the clip written says how many frames it holds, and how
+// many the window showed that it left out, where the window showed more than the clip's 60 a
+// second. A clip that
 // fails, or an encoder that falls more than two seconds behind, stops the capture with one line;
 // the game plays on.
 class ClipCapture {
@@ -53,8 +55,10 @@ class ClipCapture {
     // Waits until the clip last started is written out (or has failed).
     void wait_until_written();
 
-    // Game thread. The composer ended `frame` at `now`.
-    void frame(const Display& frame, MachineTime now);
+    // Game thread. The composer ended `frame`, which the window shows from `shown_at`. A frame
+    // shown at the same time as the one before replaces it in the clip: the window's short
+    // frame that answers input, shown by the present of the frame before it instead of that one.
+    void frame(const Display& frame, MachineTime shown_at);
     void note(MachineTime at, std::uint16_t divisor);
     void off(MachineTime at);
     void bell(MachineTime at);
@@ -131,7 +135,8 @@ class ClipCapture {
     std::optional<SoundMixer> m_mixer;
     std::vector<std::int16_t> m_samples;
     std::int64_t m_last_index = -1;
-    std::int64_t m_frames_replaced = 0;
+    MachineTime m_last_frame_at = 0;
+    std::int64_t m_frames_left_out = 0;
     bool m_failure_reported = false;
 
     std::thread m_worker;

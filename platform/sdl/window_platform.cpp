@@ -146,6 +146,7 @@ void WindowPlatform::answer_in_coming_frame(MachineTime now) {
         return;
     }
     m_answer_frame_end = now + kAnswerClocks;
+    m_answer_shown_at = m_last_frame_shown_at;
     m_composer.end_next_frame_at(m_answer_frame_end);
     m_present_frame_end = std::numeric_limits<MachineTime>::max();
 }
@@ -232,15 +233,21 @@ void WindowPlatform::observe_display(MachineTime now) {
         m_present_frame_due = *due;
         m_present_frame_end = m_clock.machine_time_at(*due);
         m_composer.end_next_frame_at(m_present_frame_end);
+        // The frame under way is this present's: no short frame is due for the one before.
+        m_answer_shown_at.reset();
     }
-    if (m_display == nullptr) {
+    if (m_display == nullptr || !m_composer.observe(*m_display, now)) {
         return;
     }
-    if (m_composer.observe(*m_display, now) && m_composer.frame_changed()) {
+    // The present shows the short frame that answers input instead of the frame before it.
+    const MachineTime shown_at = m_answer_shown_at.value_or(now);
+    m_answer_shown_at.reset();
+    m_last_frame_shown_at = shown_at;
+    if (m_composer.frame_changed()) {
         m_active_until = now + kStillAfterClocks;
         m_frames.publish(m_composer.frame(), m_composer.changed_rows());
         if (m_capture != nullptr) {
-            m_capture->frame(m_composer.frame(), now);
+            m_capture->frame(m_composer.frame(), shown_at);
         }
     }
 }

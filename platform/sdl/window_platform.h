@@ -83,6 +83,10 @@ class WindowPlatform final : public Platform {
     MachineTime m_present_frame_end = 0;
     // The end of the short frame that answers input: the game does not sleep before it.
     MachineTime m_answer_frame_end = 0;
+    // When the last frame ended is shown, and while a short frame is under way, when it is: at
+    // the present of the frame before it, in that frame's place.
+    MachineTime m_last_frame_shown_at = 0;
+    std::optional<MachineTime> m_answer_shown_at;
     bool m_sounding = false;
 };
 

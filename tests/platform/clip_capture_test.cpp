@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -181,7 +182,42 @@ TEST(ClipCapture, FramesFasterThanTheClipGiveWayAndKeepInStepWithTheSound) {
     EXPECT_EQ(given.frames.back().second, 98);
     const std::string line = messages.text();
     EXPECT_TRUE(line.starts_with("saved the video x.webm (5")) << line;
-    EXPECT_NE(line.find(" shown too soon after another)\n"), std::string::npos) << line;
+    EXPECT_NE(line.find(" frames left out: the window showed more than 60 a second)\n"),
+              std::string::npos)
+        << line;
+}
+
+// The window's short frame that answers input comes with the time of the frame before it, which
+// the present then never shows: it takes that frame's place, the frames after it keep theirs,
+// and nothing shown is left out.
+TEST(ClipCapture, AFrameShownAtTheTimeOfTheOneBeforeTakesItsPlace) {
+    Lines messages;
+    Given given;
+    {
+        ClipCapture capture(kFrame, messages.tell());
+        ASSERT_TRUE(capture.start(std::make_unique<FakeClip>(given), "x.webm"));
+        int number = 0;
+        for (int i = 0; i < 30; ++i) {
+            capture.frame(numbered(number++), i * kFrame);
+            if (i % 5 == 2) {
+                capture.frame(numbered(number++), i * kFrame);
+            }
+        }
+        capture.stop();
+        capture.frame(numbered(number), 30 * kFrame);
+        capture.wait_until_written();
+    }
+    EXPECT_EQ(messages.text(), "saved the video x.webm (30 frames, 0.5 s)\n");
+    std::map<std::int64_t, int> shown;  // the last frame given for each place
+    for (const auto& [index, number] : given.frames) {
+        shown[index] = number;
+    }
+    std::map<std::int64_t, int> expected;
+    for (int i = 0, number = 0; i < 30; ++i, ++number) {
+        number += i % 5 == 2 ? 1 : 0;
+        expected[i] = number;
+    }
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(ClipCapture, AFailingClipStopsTheCaptureWithOneLine) {

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/host/clip_capture.h"
 #include "platform/host/machine_clock.h"
 #include "platform/sdl/window_platform.h"
 
@@ -135,23 +143,20 @@ TEST_F(WindowPlatformTest, AnIdleGameComesBackToShowItsLastDrawing) {
     EXPECT_EQ(shown.pixel(5, 5), 9);
 }
 
-// Input taken after the game, running ahead of the wall clock, has ended the frame of the
-// window's coming present, while that present is still to come: the answer is in a short frame
-// published at once, not in the next frame a refresh later. The wall clock only guards each
-// attempt: one that finds the due time near (a loaded machine stalled the test) starts again.
-TEST(WindowPlatformFrames, InputTakenAfterTheComingFrameEndedIsAnsweredInAShortFrame) {
-    bool tried = false;
-    for (int attempt = 0; attempt < 50 && !tried; ++attempt) {
-        const auto started = Clock::now();
-        InputQueue input;
-        SharedFrame frames;
-        WindowPlatform platform{input, frames, kFrame};
-        Display display;
-        display.mode = ScreenMode::pixels;
-        platform.attach_display(display);
-        Display shown;
-        frames.take_newer(shown);
-        // Due after the game has been still for 50 ms, so that it runs up to 8 ms ahead.
+// A window platform made for one try at input taken after the game has ended the frame of the
+// window's coming present, due 80 ms after it was made: after the game has been still for 50 ms,
+// so that it runs up to 8 ms ahead of the wall clock.
+struct ShortFrameTry {
+    Clock::time_point started = Clock::now();
+    InputQueue input;
+    SharedFrame frames;
+    WindowPlatform platform{input, frames, kFrame};
+
+    // Runs the game to just past the end of the frame of the present and hands it input there,
+    // while the present is still to come. Returns the machine time reached, or nullopt where the
+    // wall clock came near the present (a loaded machine stalled the test): the input may have
+    // come too late for a short frame.
+    std::optional<MachineTime> input_after_the_frame_of_present() {
         const auto due = started + milliseconds(80);
         frames.want_next_frame_by(due);
         const MachineTime due_clocks =
@@ -162,19 +167,102 @@ TEST(WindowPlatformFrames, InputTakenAfterTheComingFrameEndedIsAnsweredInAShortF
         for (; now < due_clocks + 200; now += 100) {
             platform.advance(now);
         }
-        ASSERT_FALSE(frames.take_newer(shown)) << "the frame of the present showed nothing new";
         if (Clock::now() > due - milliseconds(2)) {
+            return std::nullopt;
+        }
+        input.push_mouse(MouseState{100, 100, 0});
+        if (!platform.poll_input(now) || Clock::now() >= due) {
+            return std::nullopt;
+        }
+        return now;
+    }
+};
+
+// Input taken after the game, running ahead of the wall clock, has ended the frame of the
+// window's coming present, while that present is still to come: the answer is in a short frame
+// published at once, not in the next frame a refresh later. The wall clock only guards each
+// attempt: one that finds the due time near (a loaded machine stalled the test) starts again.
+TEST(WindowPlatformFrames, InputTakenAfterTheComingFrameEndedIsAnsweredInAShortFrame) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 50 && !tried; ++attempt) {
+        ShortFrameTry run;
+        Display display;
+        display.mode = ScreenMode::pixels;
+        run.platform.attach_display(display);
+        Display shown;
+        run.frames.take_newer(shown);
+        std::optional<MachineTime> now = run.input_after_the_frame_of_present();
+        ASSERT_FALSE(run.frames.take_newer(shown)) << "the frame of the present showed nothing new";
+        if (!now) {
             continue;
         }
         tried = true;
-        input.push_mouse(MouseState{100, 100, 0});
-        ASSERT_TRUE(platform.poll_input(now));
         display.set_pixel(7, 7, 12);
-        for (const MachineTime answered = now + kTimerHz / 2000; now <= answered; now += 100) {
-            platform.advance(now);
+        for (const MachineTime answered = *now + kTimerHz / 2000; *now <= answered; *now += 100) {
+            run.platform.advance(*now);
         }
-        ASSERT_TRUE(frames.take_newer(shown));
+        ASSERT_TRUE(run.frames.take_newer(shown));
         EXPECT_EQ(shown.pixel(7, 7), 12);
+    }
+    EXPECT_TRUE(tried) << "every attempt found the present's due time passed";
+}
+
+// What a clip was given: each frame's place and its pixel (7, 7).
+class PlacesOfFrames : public ClipSink {
+  public:
+    explicit PlacesOfFrames(std::vector<std::pair<std::int64_t, int>>& given) : m_given(given) {}
+    void frame(const Display& shown, std::int64_t index) override {
+        m_given.emplace_back(index, shown.pixel(7, 7));
+    }
+    void sound(std::span<const std::int16_t>) override {}
+    std::optional<std::string> finish(std::int64_t) override { return std::nullopt; }
+    std::optional<std::string> failure() const override { return std::nullopt; }
+
+  private:
+    std::vector<std::pair<std::int64_t, int>>& m_given;
+};
+
+// The present shows the short frame instead of the frame before it, which changed too: a clip
+// captured meanwhile holds the short frame in that frame's place, as the window showed it, and
+// leaves out nothing that was shown.
+TEST(WindowPlatformFrames, AClipHoldsTheShortFrameInThePlaceOfTheFrameItReplaced) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 50 && !tried; ++attempt) {
+        ShortFrameTry run;
+        std::string told;
+        std::vector<std::pair<std::int64_t, int>> given;
+        ClipCapture capture(kFrame, [&told](const std::string& line) { told += line; });
+        run.platform.attach_capture(capture);
+        ASSERT_TRUE(capture.start(std::make_unique<PlacesOfFrames>(given), "x.webm"));
+        Display display;
+        display.mode = ScreenMode::pixels;
+        run.platform.attach_display(display);
+        // The frame of the present changed: it shows pixel (7, 7) as 3.
+        display.set_pixel(7, 7, 3);
+        std::optional<MachineTime> now = run.input_after_the_frame_of_present();
+        if (!now) {
+            continue;
+        }
+        tried = true;
+        display.set_pixel(7, 7, 12);
+        // Past the short frame, a frame more, and one that ends the clip.
+        for (const MachineTime until = *now + 2 * kFrame; *now <= until; *now += 100) {
+            run.platform.advance(*now);
+        }
+        capture.stop();
+        display.set_pixel(7, 7, 20);
+        for (const MachineTime until = *now + 2 * kFrame; *now <= until; *now += 100) {
+            run.platform.advance(*now);
+        }
+        capture.wait_until_written();
+        ASSERT_GE(given.size(), 2U);
+        const auto answer = std::find_if(given.begin(), given.end(),
+                                         [](const auto& frame) { return frame.second == 12; });
+        ASSERT_NE(answer, given.end());
+        ASSERT_NE(answer, given.begin());
+        EXPECT_EQ(std::prev(answer)->second, 3);
+        EXPECT_EQ(std::prev(answer)->first, answer->first) << "the short frame takes its place";
+        EXPECT_EQ(told.find("left out"), std::string::npos) << told;
     }
     EXPECT_TRUE(tried) << "every attempt found the present's due time passed";
 }
