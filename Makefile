@@ -54,7 +54,8 @@ PREFIX ?= /usr/local
 PLAYWRIGHT_CORE := playwright-core@1.66.1
 # The release build is compiled with the hardening Debian's package build adds, so that what the
 # package build refuses (an unchecked read() under _FORTIFY_SOURCE) fails `make test` too.
-RELEASE_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2
+RELEASE_CONFIG := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-D_FORTIFY_SOURCE=2 \
+    -DQUINZELOT_SEPARATE_DEBUG_INFO=ON
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
