@@ -22,6 +22,7 @@
 #include "app/loadable_module.h"
 #endif
 #ifdef QUINZELOT_WITH_SDL
+#include "app/library_prefetch.h"
 #include "platform/sdl/window.h"
 #endif
 #ifdef QUINZELOT_WITH_VIDEO
@@ -115,7 +116,8 @@ int run_window(std::string_view name, const char* started_as, WindowSetup setup,
     setup.options.tell_user = [&](const WindowNotice& notice) {
         tell_user(name, started_as, notice);
     };
-    const Checked<void*> entry = module_symbol(kWindowModuleFile, kWindowModuleEntry);
+    const Checked<void*> entry =
+        module_symbol_read_ahead(kWindowModuleFile, kWindowModuleEntry, window_library_list());
     if (!entry.ok()) {
         setup.options.tell_user({WindowNotice::Kind::no_window, describe(entry.diagnostic())});
         return 1;

@@ -14,6 +14,8 @@
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$(realpath "${BASH_SOURCE[0]}")")/leaks.supp"
 
 work=$(mktemp -d)
+# The window's caches (the compose table, the list of its libraries) in a folder of the test's.
+export XDG_CACHE_HOME="$work/cache"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do

@@ -1,0 +1,146 @@
+#include "app/library_prefetch.h"
+
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+#include "app/loadable_module.h"
+
+namespace quinzelot {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The window's list holds some sixty paths: these bounds keep a damaged list from costing more
+// than a moment.
+constexpr std::size_t kMaxListBytes = 256 * 1024;
+constexpr std::size_t kMaxListedFiles = 1024;
+// Enough reads at once to keep the disk busy while each thread waits for a file's first block.
+constexpr int kReadAheadThreads = 4;
+
+// Asks the kernel to read the whole of one regular file into the page cache. O_NONBLOCK: a list
+// naming a pipe must not hang the start.
+void read_ahead(const fs::path& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+        static_cast<void>(readahead(descriptor, 0, static_cast<size_t>(status.st_size)));
+    }
+    close(descriptor);
+}
+
+int add_loaded(struct dl_phdr_info* info, size_t /*size*/, void* data) {
+    const std::string_view name = info->dlpi_name == nullptr ? "" : info->dlpi_name;
+    if (!name.empty() && name.front() == '/') {
+        static_cast<std::vector<fs::path>*>(data)->emplace_back(name);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<fs::path> window_library_list(const EnvironmentLookup& environment) {
+    const std::optional<fs::path> cache = cache_home(environment);
+    if (!cache) {
+        return std::nullopt;
+    }
+    return *cache / "quinzelot" / "window-libraries";
+}
+
+std::vector<fs::path> read_library_list(const fs::path& list) {
+    std::error_code error;
+    const std::uintmax_t bytes = fs::file_size(list, error);
+    if (error || bytes > kMaxListBytes) {
+        return {};
+    }
+    std::ifstream in(list);
+    std::vector<fs::path> files;
+    for (std::string line; files.size() < kMaxListedFiles && std::getline(in, line);) {
+        if (!line.empty() && line.front() == '/') {
+            files.emplace_back(line);
+        }
+    }
+    return files;
+}
+
+bool write_library_list(const fs::path& list, const std::vector<fs::path>& libraries) {
+    std::error_code error;
+    fs::create_directories(list.parent_path(), error);
+    const fs::path written = list.string() + "." + std::to_string(getpid());
+    {
+        std::ofstream out(written, std::ios::trunc);
+        for (const fs::path& library : libraries) {
+            if (library.string().find('\n') == std::string::npos) {
+                out << library.string() << '\n';
+            }
+        }
+        out.flush();
+        if (!out) {
+            fs::remove(written, error);
+            return false;
+        }
+    }
+    fs::rename(written, list, error);
+    if (error) {
+        fs::remove(written, error);
+        return false;
+    }
+    return true;
+}
+
+std::vector<fs::path> loaded_libraries() {
+    std::vector<fs::path> loaded;
+    dl_iterate_phdr(add_loaded, &loaded);
+    return loaded;
+}
+
+bool remember_loaded_libraries(const fs::path& list, const std::vector<fs::path>& listed) {
+    const std::vector<fs::path> loaded = loaded_libraries();
+    return loaded != listed && write_library_list(list, loaded);
+}
+
+ReadAhead::ReadAhead(std::vector<fs::path> files) : m_files(std::move(files)) {
+    const std::size_t threads = std::min<std::size_t>(kReadAheadThreads, m_files.size());
+    for (std::size_t thread = 0; thread < threads; ++thread) {
+        m_threads.emplace_back([this] { read_files(); });
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+}
+
+void ReadAhead::read_files() {
+    for (std::size_t next = m_next++; next < m_files.size(); next = m_next++) {
+        read_ahead(m_files[next]);
+    }
+}
+
+Checked<void*> module_symbol_read_ahead(const std::string& file_name, const char* symbol,
+                                        const std::optional<fs::path>& list) {
+    if (!list) {
+        return module_symbol(file_name, symbol);
+    }
+    const std::vector<fs::path> listed = read_library_list(*list);
+    std::optional<ReadAhead> reading(std::in_place, listed);
+    Checked<void*> entry = module_symbol(file_name, symbol);
+    reading.reset();
+    if (entry.ok()) {
+        // A list that cannot be written only leaves the next start reading as it did before.
+        static_cast<void>(remember_loaded_libraries(*list, listed));
+    }
+    return entry;
+}
+
+}  // namespace quinzelot
