@@ -1,6 +1,8 @@
 #include "bench/x11/launched_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +10,28 @@
 #include <thread>
 
 namespace quinzelot::x11_bench {
+namespace {
+
+// In the child, before exec: false where the user's identity cannot be taken.
+bool become(const RunAs& user) {
+    return initgroups(user.name.c_str(), user.gid) == 0 && setgid(user.gid) == 0 &&
+           setuid(user.uid) == 0 && setenv("HOME", user.home.c_str(), 1) == 0 &&
+           setenv("USER", user.name.c_str(), 1) == 0 &&
+           setenv("LOGNAME", user.name.c_str(), 1) == 0;
+}
+
+}  // namespace
+
+std::optional<RunAs> user_called(const std::string& name) {
+    const passwd* entry = getpwnam(name.c_str());
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return RunAs{name, entry->pw_uid, entry->pw_gid, entry->pw_dir};
+}
 
 LaunchedProgram::LaunchedProgram(const std::vector<std::string>& command,
-                                 const std::string& log_path) {
+                                 const std::string& log_path, const std::optional<RunAs>& user) {
     std::vector<char*> arguments;
     for (const std::string& argument : command) {
         arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -25,6 +46,9 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& command,
             dup2(log, STDOUT_FILENO);
             dup2(log, STDERR_FILENO);
             close(log);
+        }
+        if (user && !become(*user)) {
+            _exit(126);
         }
         execv(arguments[0], arguments.data());
         _exit(127);

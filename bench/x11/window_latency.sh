@@ -9,7 +9,9 @@
 # before each move) and after it has been still (100-117 ms). startup: exec -> window mapped
 # and exec -> the prompt's pixels in X framebuffer, 15 runs. cold-startup: 3 runs, each from a
 # cold page cache (root only; dropping the cache slows every process on the machine for a
-# moment). Without a mode, pointer and startup.
+# moment). Without a mode, pointer and startup. BENCH_USER=NAME (as root) runs the program of
+# startup and cold-startup as that user, as a player runs it; COLD_RUNS=N sets the number of
+# cold starts (3). The window's settings and caches are kept in folders of the bench's own.
 set -euo pipefail
 bench=$(realpath "$1")
 program=$(realpath "$2")
@@ -22,8 +24,16 @@ X_SCREEN_SIZE=${X_SCREEN_SIZE:-1280x1024}
 . "$(dirname "$(realpath "$0")")/../../tests/x11/x_session.sh"
 
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The window's settings file is written as it closes: one of our own.
+# The window's settings file is written as it closes: one of our own (its caches are in
+# $XDG_CACHE_HOME, set by x_session.sh).
 export XDG_CONFIG_HOME="$work/config"
+as_user=()
+if [ -n "${BENCH_USER:-}" ]; then
+    as_user=(--as-user "$BENCH_USER")
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+    chmod 755 "$work"
+    chown "$BENCH_USER" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+fi
 run() { "$bench" "$@" --log "$work/game.log" -- "$program" --scale 2; }
 for mode in "${modes[@]}"; do
     case $mode in
@@ -31,8 +41,8 @@ for mode in "${modes[@]}"; do
             run pointer --moves 200 --still-ms 4
             run pointer --moves 150 --still-ms 100
             ;;
-        startup) run startup --runs 15 ;;
-        cold-startup) run startup --runs 3 --cold ;;
+        startup) run startup --runs 15 "${as_user[@]}" ;;
+        cold-startup) run startup --runs "${COLD_RUNS:-3}" --cold "${as_user[@]}" ;;
         *) fail "unknown mode $mode (pointer, startup or cold-startup)" ;;
     esac
 done

@@ -6,7 +6,9 @@
 //   quinzelot_window_latency_bench startup [--runs N] [--cold] [--log FILE] -- PROGRAM ARGS
 //       exec -> window mapped, and exec -> the difficulty prompt's pixels in X framebuffer;
 //       --cold drops the page cache before each run (root only; it slows every process on the
-//       machine for a moment).
+//       machine for a moment). The runs follow one start that is not counted, as a player's
+//       follow earlier ones (the window keeps its caches).
+//       --as-user NAME (as root) runs the program as that user, in its home.
 #include <sched.h>
 #include <unistd.h>
 
@@ -32,7 +34,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quinzelot_window_latency_bench pointer|startup [--moves N] [--still-ms MS] "
-    "[--runs N] [--cold] [--log FILE] -- PROGRAM [ARGUMENT]...";
+    "[--runs N] [--cold] [--as-user NAME] [--log FILE] -- PROGRAM [ARGUMENT]...";
 
 struct Options {
     std::string mode;
@@ -40,6 +42,7 @@ struct Options {
     int still_ms = 4;
     int runs = 10;
     bool cold = false;
+    std::optional<RunAs> user;
     std::string log_path;
     std::vector<std::string> command;
 };
@@ -68,6 +71,14 @@ std::optional<Options> parse(const std::vector<std::string_view>& arguments, std
             options.log_path = value;
             continue;
         }
+        if (name == "--as-user") {
+            options.user = user_called(std::string(value));
+            if (!options.user) {
+                error = "no user " + std::string(value);
+                return std::nullopt;
+            }
+            continue;
+        }
         int* number = name == "--moves"      ? &options.moves
                       : name == "--still-ms" ? &options.still_ms
                       : name == "--runs"     ? &options.runs
@@ -83,6 +94,10 @@ std::optional<Options> parse(const std::vector<std::string_view>& arguments, std
     }
     for (++at; at < arguments.size(); ++at) {
         options.command.emplace_back(arguments[at]);
+    }
+    if (options.user && options.mode != "startup") {
+        error = "--as-user is an option of startup";
+        return std::nullopt;
     }
     if (options.command.empty()) {
         error = "no program to run after --";
@@ -206,6 +221,11 @@ const char* priority_text(bool real_time) {
                      : "the bench and the program at normal priority";
 }
 
+std::string user_text(const Options& options) {
+    return options.user ? "the program run as " + options.user->name
+                        : "the program run as the bench is";
+}
+
 double ms_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -327,32 +347,49 @@ bool drop_page_cache() {
     return static_cast<bool>(control);
 }
 
+// One start, timed to its window's map and to the prompt's pixels; false with `error` set.
+bool time_start(const Options& options, XClient& x, double& mapped_ms, double& prompt_ms,
+                std::string& error) {
+    x.watch_new_windows();
+    LaunchedProgram program(options.command, options.log_path, options.user);
+    const std::optional<MappedWindow> mapped = window_of(x, program, error);
+    if (!mapped) {
+        return false;
+    }
+    const std::optional<Clock::time_point> prompt =
+        watch(x, prompt_band(picture_in(x.area_of(mapped->window))), kShowsPrompt,
+              Clock::now() + std::chrono::seconds(60));
+    if (!prompt) {
+        error = "the difficulty prompt did not show";
+        return false;
+    }
+    mapped_ms = ms_between(program.started_at(), mapped->mapped_at);
+    prompt_ms = ms_between(program.started_at(), *prompt);
+    return true;
+}
+
 int measure_startup(const Options& options, XClient& x, bool real_time) {
     std::vector<double> mapped_ms;
     std::vector<double> prompt_ms;
-    for (int run = 0; run < options.runs; ++run) {
-        if (options.cold && !drop_page_cache()) {
+    // A start before, not counted: a player has started the game before, and the window keeps
+    // caches (the compose table, the list of its libraries) in a folder that is new here.
+    for (int run = -1; run < options.runs; ++run) {
+        if (run >= 0 && options.cold && !drop_page_cache()) {
             std::cerr << "quinzelot_window_latency_bench: cannot drop the page cache "
                          "(/proc/sys/vm/drop_caches needs root)\n";
             return 1;
         }
-        x.watch_new_windows();
-        LaunchedProgram program(options.command, options.log_path);
+        double mapped = 0;
+        double prompt = 0;
         std::string error;
-        const std::optional<MappedWindow> mapped = window_of(x, program, error);
-        if (!mapped) {
+        if (!time_start(options, x, mapped, prompt, error)) {
             std::cerr << "quinzelot_window_latency_bench: " << error << "\n";
             return 1;
         }
-        const std::optional<Clock::time_point> prompt =
-            watch(x, prompt_band(picture_in(x.area_of(mapped->window))), kShowsPrompt,
-                  Clock::now() + std::chrono::seconds(60));
-        if (!prompt) {
-            std::cerr << "quinzelot_window_latency_bench: the difficulty prompt did not show\n";
-            return 1;
+        if (run >= 0) {
+            mapped_ms.push_back(mapped);
+            prompt_ms.push_back(prompt);
         }
-        mapped_ms.push_back(ms_between(program.started_at(), mapped->mapped_at));
-        prompt_ms.push_back(ms_between(program.started_at(), *prompt));
     }
     std::printf("Start-up in the window, %s, %d runs%s\n", command_text(options.command).c_str(),
                 options.runs, options.cold ? ", each from a cold page cache" : "");
@@ -360,7 +397,7 @@ int measure_startup(const Options& options, XClient& x, bool real_time) {
                 describe(spread_of(mapped_ms)).c_str());
     std::printf("  exec -> prompt's pixels in X framebuffer: %s\n",
                 describe(spread_of(prompt_ms)).c_str());
-    std::printf("  %s\n", priority_text(real_time));
+    std::printf("  %s, %s\n", priority_text(real_time), user_text(options).c_str());
     std::printf("  %s\n", load_average_line().c_str());
     return 0;
 }
@@ -375,6 +412,10 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse(arguments, error);
     if (!options) {
         std::cerr << "quinzelot_window_latency_bench: " << error << "\n" << kUsage << "\n";
+        return 2;
+    }
+    if (options->user && geteuid() != 0) {
+        std::cerr << "quinzelot_window_latency_bench: --as-user needs root\n";
         return 2;
     }
     std::optional<XClient> x = XClient::connect(error);
