@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "platform/sdl/pushed_event_signal.h"
+
 namespace quinzelot {
 
 GameThread::GameThread(const std::function<int(Platform&)>& program, Platform& platform,
@@ -17,6 +19,8 @@ GameThread::GameThread(const std::function<int(Platform&)>& program, Platform& p
               m_failure = std::current_exception();
           }
           m_finished.store(true, std::memory_order_release);
+          // The window's loop may be asleep with nothing to show.
+          push_wake_event();
       }) {}
 
 GameThread::~GameThread() {

@@ -47,10 +47,11 @@ PushedEventSignal::~PushedEventSignal() {
 void PushedEventSignal::wait_until(Clock::time_point deadline, int connection_fd) {
     // A negative descriptor is skipped by ppoll.
     std::array<pollfd, 2> watched{pollfd{m_pushed_fd, POLLIN, 0}, pollfd{connection_fd, POLLIN, 0}};
-    const auto left = deadline - Clock::now();
-    if (left > Clock::duration::zero()) {
+    // An interruption by a signal ends a wait early, as an event would.
+    if (deadline == Clock::time_point::max()) {
+        static_cast<void>(ppoll(watched.data(), watched.size(), nullptr, nullptr));
+    } else if (const auto left = deadline - Clock::now(); left > Clock::duration::zero()) {
         const timespec timeout = timespec_of(left);
-        // An interruption by a signal ends the wait early, as an event would.
         static_cast<void>(ppoll(watched.data(), watched.size(), &timeout, nullptr));
     }
     std::uint64_t pushes = 0;
@@ -64,6 +65,13 @@ void PushedEventSignal::notify() {
     // EAGAIN means the count is already as high as it goes: the waiter wakes all the same.
     while (write(m_pushed_fd, &one, sizeof one) < 0 && errno == EINTR) {
     }
+}
+
+void push_wake_event() {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    // Fails only when SDL's queue is full or gone; a full queue wakes the loop all the same.
+    static_cast<void>(SDL_PushEvent(&event));
 }
 
 }  // namespace quinzelot

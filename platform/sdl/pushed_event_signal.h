@@ -21,8 +21,8 @@ class PushedEventSignal {
     PushedEventSignal& operator=(const PushedEventSignal&) = delete;
 
     // Blocks until an event was pushed since the last call, `connection_fd` can be read (none
-    // when negative), or `deadline`. SDL's queue, and the events Xlib has read off the
-    // connection, must have been drained before.
+    // when negative), or `deadline` (never at Clock::time_point::max()). SDL's queue, and the
+    // events Xlib has read off the connection, must have been drained before.
     void wait_until(Clock::time_point deadline, int connection_fd);
     // Any thread: an event was pushed.
     void notify();
@@ -35,5 +35,9 @@ class PushedEventSignal {
     int m_pushed_fd;
     std::thread::id m_waiting_thread;
 };
+
+// Any thread: wakes the main thread's wait with an event that means nothing else (SDL_USEREVENT),
+// for news that comes by another way than SDL's queue.
+void push_wake_event();
 
 }  // namespace quinzelot

@@ -85,6 +85,19 @@ void ScreenPresenter::show(const Display& display, RowBand changed_rows) {
     m_image_current = false;
 }
 
+std::optional<std::chrono::steady_clock::time_point> ScreenPresenter::next_change_after(
+    std::chrono::steady_clock::time_point now) const {
+    if (!m_image_current || m_redraw_needed || !m_rows_rendered.empty()) {
+        return now;
+    }
+    if (m_display.mode != ScreenMode::text || blinking_rows(m_display).empty()) {
+        return std::nullopt;
+    }
+    const auto halves = now.time_since_epoch() / kBlinkHalfPeriod + 1;
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(halves * kBlinkHalfPeriod));
+}
+
 bool ScreenPresenter::present(std::chrono::steady_clock::time_point now) {
     const BlinkPhase phase = blink_phase_at(now);
     // Only the text screen blinks; the pixel screen's image changes with a new snapshot alone.

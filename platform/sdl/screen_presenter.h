@@ -44,6 +44,10 @@ class ScreenPresenter {
     // where the renderer waits for it), unless the window already shows exactly that. False when
     // the renderer fails.
     bool present(std::chrono::steady_clock::time_point now);
+    // Where no new screen is shown meanwhile: the first time after `now` at which present() would
+    // draw something, the text screen's next blink; nullopt when it would never.
+    std::optional<std::chrono::steady_clock::time_point> next_change_after(
+        std::chrono::steady_clock::time_point now) const;
     // Whether the last present() drew and presented a picture (rather than finding it shown).
     bool presented_last_time() const { return m_presented; }
     // The screen shown from now on.

@@ -1,12 +1,31 @@
 #include "platform/sdl/shared_frame.h"
 
+#include "platform/sdl/pushed_event_signal.h"
+
 namespace quinzelot {
 
 void SharedFrame::publish(const Display& frame, RowBand changed_rows) {
+    {
+        const std::lock_guard lock(m_mutex);
+        copy_rows(frame, changed_rows, m_frame);
+        m_rows_not_taken = united(m_rows_not_taken, changed_rows);
+        ++m_published;
+    }
+    // Read after the count went up: a main thread that found no newer frame before this count
+    // had asked to be woken by then.
+    if (m_wake_on_publish.exchange(false)) {
+        push_wake_event();
+    }
+}
+
+bool SharedFrame::wake_on_publish() {
+    m_wake_on_publish.store(true);
     const std::lock_guard lock(m_mutex);
-    copy_rows(frame, changed_rows, m_frame);
-    m_rows_not_taken = united(m_rows_not_taken, changed_rows);
-    ++m_published;
+    if (m_taken != m_published) {
+        m_wake_on_publish.store(false);
+        return false;
+    }
+    return true;
 }
 
 std::optional<RowBand> SharedFrame::take_newer(Display& out) {

@@ -26,6 +26,12 @@ class SharedFrame {
     // when no newer frame was there.
     std::optional<RowBand> take_newer(Display& out);
 
+    // Main thread, before it sleeps for longer than a frame: the next publish() wakes it with
+    // push_wake_event(). False, and nothing asked, when a newer frame is there already.
+    bool wake_on_publish();
+    // Main thread, awake again: publishing wakes nobody.
+    void publish_wakes_nobody() { m_wake_on_publish.store(false); }
+
     // Main thread: the next frame should end at `due`, just before it is presented.
     void want_next_frame_by(Clock::time_point due);
     // Game thread: the time last asked for, if it changed since the last call.
@@ -38,6 +44,7 @@ class SharedFrame {
     RowBand m_rows_not_taken;
     std::uint64_t m_published = 0;
     std::uint64_t m_taken = 0;
+    std::atomic<bool> m_wake_on_publish{false};
     // Nanoseconds since the steady clock's epoch, so that the game thread reads it without a
     // lock at every step; 0 while nothing was asked for.
     std::atomic<Clock::rep> m_due{0};

@@ -75,10 +75,48 @@ void WindowLoop::run(const GameThread& game) {
         if (DisplayFaults::fault()) {
             m_parts.input.request_stop();
         }
+        if (m_waits_itself && !m_took_frame) {
+            sleep_while_nothing_new();
+        }
         m_parts.frames.want_next_frame_by(m_next_present - kFrameLead);
         handle_events_until(m_next_present);
         present_frame();
     }
+}
+
+// The game showed nothing new at the last present. Until it publishes a frame, a host event
+// comes or the text screen blinks, the presents would show the same picture: the loop sleeps
+// through them instead of waking for each. The frames it asks of the game meanwhile keep to the
+// grid they were asked on, which the next present after the sleep also keeps to.
+void WindowLoop::sleep_while_nothing_new() {
+    if (DisplayFaults::fault()) {
+        return;
+    }
+    const auto now = Clock::now();
+    const std::optional<Clock::time_point> change = m_presenter.next_change_after(now);
+    if (change && *change <= m_next_present) {
+        return;
+    }
+    // Xlib may have read events off the connection while presenting.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !m_parts.frames.wake_on_publish()) {
+        return;
+    }
+    const Clock::time_point present_at_change =
+        change ? first_present_at_or_after(*change) : Clock::time_point::max();
+    m_pushed_event.wait_until(present_at_change, m_x11_connection_fd);
+    m_parts.frames.publish_wakes_nobody();
+    const auto woke = Clock::now();
+    m_next_present =
+        woke >= present_at_change ? present_at_change : first_present_at_or_after(woke);
+}
+
+WindowLoop::Clock::time_point WindowLoop::first_present_at_or_after(Clock::time_point time) const {
+    if (time <= m_next_present) {
+        return m_next_present;
+    }
+    const auto intervals = (time - m_next_present + m_interval - Clock::duration(1)) / m_interval;
+    return m_next_present + intervals * m_interval;
 }
 
 void WindowLoop::handle_events_until(Clock::time_point deadline) {
@@ -195,7 +233,9 @@ void WindowLoop::map_pointer() {
 }
 
 void WindowLoop::present_frame() {
-    if (const std::optional<RowBand> changed_rows = m_parts.frames.take_newer(m_frame)) {
+    const std::optional<RowBand> changed_rows = m_parts.frames.take_newer(m_frame);
+    m_took_frame = changed_rows.has_value();
+    if (changed_rows) {
         m_presenter.show(m_frame, *changed_rows);
     }
     if (m_presenting && !m_presenter.present(Clock::now())) {

@@ -47,6 +47,10 @@ class WindowLoop {
     void run(const GameThread& game);
 
   private:
+    // Sleeps past the coming presents while they would show nothing new.
+    void sleep_while_nothing_new();
+    // The first present of the loop's grid of refreshes at or after `time`.
+    Clock::time_point first_present_at_or_after(Clock::time_point time) const;
     // Handles host events until `deadline`, sleeping while there are none.
     void handle_events_until(Clock::time_point deadline);
     void handle(const SDL_Event& event);
@@ -76,6 +80,8 @@ class WindowLoop {
     Display m_frame;
     Clock::time_point m_next_present;
     bool m_presenting = true;
+    // Whether the last present took a new frame from the game.
+    bool m_took_frame = true;
     bool m_sound_lost = false;
 };
 

@@ -180,6 +180,59 @@ TEST_F(SdlWindow, ShowsTheAttachedDisplayScaledToTheWindowAndReturnsTheStatus) {
     EXPECT_TRUE(text_shown);
 }
 
+// Lets machine time run for `duration` with the screen as it is, as a game that waits for a key.
+void sit_still(Platform& platform, MachineTime& now, MachineTime duration) {
+    const MachineTime until = now + duration;
+    while (now < until) {
+        now = platform.wait(now, until);
+        platform.advance(now);
+    }
+}
+
+// A window whose picture stops changing sleeps through its presents; what wakes it must still
+// come through: a changed screen, the blink of the text screen with nothing else changing, and
+// the end of the game.
+TEST_F(SdlWindow, AfterAStillSpellChangesBlinksAndTheEndAreStillShown) {
+    DrawnFrames frames;
+    bool first_shown = false;
+    bool change_shown = false;
+    bool blink_shown = false;
+    const int status = run_in_test_window(kTwiceSize, [&](Platform& platform) {
+        Display display;
+        display.mode = ScreenMode::pixels;
+        display.set_pixel(0, 0, 14);
+        platform.attach_display(display);
+        MachineTime now = 0;
+        first_shown = frames.wait_until_drawn(platform, now, [](const DrawnFrame& frame) {
+            return same(frame.at(window_x(0), window_y(0)), kPalette[14]);
+        });
+        sit_still(platform, now, kOneSecond / 4);
+        display.set_pixel(0, 0, 12);
+        change_shown = frames.wait_until_drawn(platform, now, [](const DrawnFrame& frame) {
+            return same(frame.at(window_x(0), window_y(0)), kPalette[12]);
+        });
+        // A blinking white block in the top left cell, and nothing else on the text screen.
+        display.mode = ScreenMode::text;
+        display.cell(1, 1) = TextCell{0xDB, 0x8F};
+        const auto block_shows = [](bool shown) {
+            return [shown](const DrawnFrame& frame) {
+                return same(frame.at(3, 3), shown ? kPalette[15] : kPalette[0]);
+            };
+        };
+        blink_shown = frames.wait_until_drawn(platform, now, block_shows(true)) &&
+                      frames.wait_until_drawn(platform, now, block_shows(false)) &&
+                      frames.wait_until_drawn(platform, now, block_shows(true));
+        display.cell(1, 1) = TextCell{' ', 0x07};
+        frames.wait_until_drawn(platform, now, block_shows(false));
+        sit_still(platform, now, kOneSecond / 4);
+        return 3;
+    });
+    EXPECT_EQ(status, 3);
+    EXPECT_TRUE(first_shown);
+    EXPECT_TRUE(change_shown);
+    EXPECT_TRUE(blink_shown);
+}
+
 // At 640 x 480 a game row is 2.4 window rows: window row 2 holds 0.4 of game row 0 and 0.6 of
 // row 1. The sharp scaler (the default) blends it; the nearest-pixel one shows row 0.
 TEST_F(SdlWindow, TheScalerChosenDrawsTheSeamRows) {
