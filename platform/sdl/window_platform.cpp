@@ -142,6 +142,9 @@ std::optional<InputEvent> WindowPlatform::poll_input(MachineTime now) {
 }
 
 void WindowPlatform::answer_in_coming_frame(MachineTime now) {
+    // A window that slept with nothing to show asks for its present as the input comes, after
+    // the game last looked.
+    take_new_present_time();
     if (now < m_present_frame_end || MachineClock::Clock::now() >= m_present_frame_due) {
         return;
     }
@@ -228,7 +231,7 @@ void WindowPlatform::stop_if_requested() {
     }
 }
 
-void WindowPlatform::observe_display(MachineTime now) {
+void WindowPlatform::take_new_present_time() {
     if (const std::optional<MachineClock::Clock::time_point> due = m_frames.take_new_due_time()) {
         m_present_frame_due = *due;
         m_present_frame_end = m_clock.machine_time_at(*due);
@@ -236,6 +239,10 @@ void WindowPlatform::observe_display(MachineTime now) {
         // The frame under way is this present's: no short frame is due for the one before.
         m_answer_shown_at.reset();
     }
+}
+
+void WindowPlatform::observe_display(MachineTime now) {
+    take_new_present_time();
     if (m_display == nullptr || !m_composer.observe(*m_display, now)) {
         return;
     }

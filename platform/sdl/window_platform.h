@@ -55,6 +55,8 @@ class WindowPlatform final : public Platform {
     void feed_audio(MachineTime now);
     // Throws HostStop the first time a call finds that the host ends the run.
     void stop_if_requested();
+    // The window's coming present, if it asked for a new one.
+    void take_new_present_time();
     void observe_display(MachineTime now);
     // Input was taken at `now`: where the frame of the window's coming present has ended already
     // (the game runs ahead of the wall clock) but its due time has not come, a short frame ends as
