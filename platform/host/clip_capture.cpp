@@ -66,6 +66,14 @@ void ClipCapture::frame(const Display& frame, MachineTime shown_at) {
     push(FrameItem{.frame = std::make_unique<Display>(frame), .at = shown_at});
 }
 
+void ClipCapture::same_frame(const Display& frame, MachineTime shown_at) {
+    if (m_begun && capturing()) {
+        // The clip shows the picture it has until the next frame given.
+        return;
+    }
+    this->frame(frame, shown_at);
+}
+
 void ClipCapture::note(MachineTime at, std::uint16_t divisor) {
     m_sounding_divisor = divisor;
     push_sound(NoteItem{.at = at, .divisor = divisor});

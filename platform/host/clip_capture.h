@@ -59,6 +59,9 @@ class ClipCapture {
     // shown at the same time as the one before replaces it in the clip: the window's short
     // frame that answers input, shown by the present of the frame before it instead of that one.
     void frame(const Display& frame, MachineTime shown_at);
+    // The composer ended a frame the same as the one before: nothing new for the clip, but a
+    // clip asked to start or to stop does so here rather than at the next change of the screen.
+    void same_frame(const Display& frame, MachineTime shown_at);
     void note(MachineTime at, std::uint16_t divisor);
     void off(MachineTime at);
     void bell(MachineTime at);

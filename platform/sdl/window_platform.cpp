@@ -256,6 +256,8 @@ void WindowPlatform::observe_display(MachineTime now) {
         if (m_capture != nullptr) {
             m_capture->frame(m_composer.frame(), shown_at);
         }
+    } else if (m_capture != nullptr) {
+        m_capture->same_frame(m_composer.frame(), shown_at);
     }
 }
 

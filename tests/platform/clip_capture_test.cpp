@@ -220,6 +220,26 @@ TEST(ClipCapture, AFrameShownAtTheTimeOfTheOneBeforeTakesItsPlace) {
     EXPECT_EQ(shown, expected);
 }
 
+// The screen stands still: the clip begins at the first frame after the start and ends at the
+// first after the stop, holding the picture all along, not at the next change of the screen.
+TEST(ClipCapture, AClipOfAStillScreenBeginsAndEndsAtTheNextFrame) {
+    Lines messages;
+    Given given;
+    ClipCapture capture(kFrame, messages.tell());
+    capture.same_frame(numbered(1), 9 * kFrame);  // before the start: not in the clip
+    ASSERT_TRUE(capture.start(std::make_unique<FakeClip>(given), "x.webm"));
+    for (int i = 10; i < 40; ++i) {
+        capture.same_frame(numbered(1), i * kFrame);
+    }
+    capture.stop();
+    capture.same_frame(numbered(1), 40 * kFrame);
+    for (int waited_ms = 0; capture.writing() && waited_ms < 60'000; ++waited_ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(messages.text(), "saved the video x.webm (30 frames, 0.5 s)\n");
+    EXPECT_EQ(given.frames, (std::vector<std::pair<std::int64_t, int>>{{0, 1}}));
+}
+
 TEST(ClipCapture, AFailingClipStopsTheCaptureWithOneLine) {
     Lines messages;
     Given given;

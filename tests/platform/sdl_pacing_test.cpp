@@ -267,6 +267,33 @@ TEST(WindowPlatformFrames, AClipHoldsTheShortFrameInThePlaceOfTheFrameItReplaced
     EXPECT_TRUE(tried) << "every attempt found the present's due time passed";
 }
 
+// Ctrl+F8 while the screen stands still (a prompt): the clip begins and ends within a frame of
+// each press, not at the next change of the screen.
+TEST_F(WindowPlatformTest, AClipOfAStillScreenEndsAtTheFrameAfterTheStop) {
+    std::string told;
+    std::vector<std::pair<std::int64_t, int>> given;
+    ClipCapture capture(kFrame, [&told](const std::string& line) { told += line; });
+    platform.attach_capture(capture);
+    Display display;
+    platform.attach_display(display);
+    MachineTime now = 0;
+    const auto run_frames = [&](MachineTime frames_run) {
+        for (const MachineTime until = now + frames_run * kFrame; now < until; now += 100) {
+            platform.advance(now);
+        }
+    };
+    ASSERT_TRUE(capture.start(std::make_unique<PlacesOfFrames>(given), "x.webm"));
+    run_frames(30);
+    capture.stop();
+    run_frames(2);
+    for (int waited_ms = 0; capture.writing() && waited_ms < 60'000; ++waited_ms) {
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    // From the frame that ends one frame in to the one the stop comes in, 30 frames in.
+    EXPECT_EQ(told, "saved the video x.webm (29 frames, 0.5 s)");
+    EXPECT_EQ(given.size(), 1U) << "one picture, held";
+}
+
 TEST_F(WindowPlatformTest, AStopThrowsHostStopOnceThenTheEndStepsRunUnpaced) {
     std::thread host([&] {
         std::this_thread::sleep_for(milliseconds(20));
