@@ -71,16 +71,23 @@ void AudioFeed::feed(MachineTime now, Muting muting, std::int64_t wall_ns,
         }
     }
     render(now, muting);
+    const bool waited = m_awaiting_device;
     if (resuming) {
         m_awaiting_device = !device_ready();
         if (m_awaiting_device) {
+            if (!waited) {
+                m_awaiting_since_ns = wall_ns;
+            }
             return;
         }
     }
     const std::size_t fill_before = m_ring.size();
     const double since_take = samples_since_take(wall_ns);
     if (resuming) {
-        resume(fill_before, since_take);
+        const double late_samples_after_rest = resume(fill_before, since_take);
+        if (waited) {
+            count_device_wait(wall_ns, late_samples_after_rest);
+        }
     } else if (!m_block.empty()) {
         hold_lead(fill_before, since_take);
     }
@@ -129,7 +136,17 @@ double AudioFeed::samples_since_take(std::int64_t wall_ns) const {
         2.0 * m_take_samples);
 }
 
-void AudioFeed::resume(std::size_t fill_before, double since_take) {
+void AudioFeed::count_device_wait(std::int64_t wall_ns, double late_samples) {
+    const std::int64_t waited_ns = wall_ns - m_awaiting_since_ns;
+    ++m_figures.device_waits;
+    m_figures.device_wait_ns_total += waited_ns;
+    m_figures.device_wait_ns_max = std::max(m_figures.device_wait_ns_max, waited_ns);
+    m_figures.late_after_device_wait_samples_max =
+        std::max(m_figures.late_after_device_wait_samples_max,
+                 static_cast<std::uint64_t>(std::lround(late_samples)));
+}
+
+double AudioFeed::resume(std::size_t fill_before, double since_take) {
     ++m_figures.rests_ended;
     // Silence ahead of the block, so that the lead stands where it would had the feed gone on.
     const double missing = m_target_lead + since_take - static_cast<double>(fill_before) -
@@ -143,6 +160,7 @@ void AudioFeed::resume(std::size_t fill_before, double since_take) {
     m_lead_allowance = std::max(0.0, -missing);
     m_mean_lead = m_target_lead + m_lead_allowance;
     m_adjustment_credit = 0.0;
+    return m_lead_allowance;
 }
 
 void AudioFeed::hold_lead(std::size_t fill_before, double since_take) {

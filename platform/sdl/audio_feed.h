@@ -28,6 +28,14 @@ struct AudioFeedFigures {
     // Times the feed came back from a rest: the sound had died away to nothing, and the game
     // thread neither rendered nor pushed until the next note or bell.
     std::uint64_t rests_ended = 0;
+    // Rests after which the sound waited for the device, opened again, to take; from the first
+    // feed with the sound to the push after that take, in nanoseconds of the steady clock.
+    std::uint64_t device_waits = 0;
+    std::int64_t device_wait_ns_total = 0;
+    std::int64_t device_wait_ns_max = 0;
+    // The most a sound after such a wait came later than it would have with the device open:
+    // what the wait lasted beyond the silence put ahead of the sound.
+    std::uint64_t late_after_device_wait_samples_max = 0;
     // From a push's newest sample's machine time to the moment it is taken from the ring at the
     // latest, in samples: the synthesiser's lookahead, the game thread's lateness and the ring
     // ahead of it; the mean is over the pushes.
@@ -97,11 +105,13 @@ class AudioFeed {
     void render(MachineTime now, Muting muting);
     // After a rest: whether the device takes, so that the block can go to its phase.
     bool device_ready();
+    void count_device_wait(std::int64_t wall_ns, double late_samples);
     // What has come in since the device's last take, at `wall_ns`.
     double samples_since_take(std::int64_t wall_ns) const;
     // The first push after a rest: silence ahead of the block, to where the lead would stand had
     // the feed gone on.
-    void resume(std::size_t fill_before, double since_take);
+    // Returns how much later than the target the block's first sample stands.
+    double resume(std::size_t fill_before, double since_take);
     void hold_lead(std::size_t fill_before, double since_take);
     void move_silently(std::int64_t samples);
     void repeat_or_drop_in_sound(std::int64_t error);
@@ -124,6 +134,7 @@ class AudioFeed {
     bool m_resting = true;
     // A note came after a rest, and the block gathers its sound until the device takes.
     bool m_awaiting_device = false;
+    std::int64_t m_awaiting_since_ns = 0;
     // A note, a silence or a bell came since the feed last rendered.
     bool m_news = false;
     // Samples due to be repeated or left out while sound plays; one goes at each whole.

@@ -123,6 +123,7 @@ void AudioOutput::close_for_rest() {
     // Closing waits for SDL's audio thread to end: the callback runs no more.
     SDL_CloseAudioDevice(m_device);
     m_device = 0;
+    m_closes.fetch_add(1, std::memory_order_relaxed);
     if (gone) {
         m_demand.lost();
     } else {
@@ -151,6 +152,7 @@ AudioDeviceFigures AudioOutput::figures() const {
             m_counters.samples_missing.load(),
             m_buffer_samples,
             m_driver,
+            m_closes.load(),
             m_reopens.load()};
 }
 

@@ -23,7 +23,8 @@ struct AudioDeviceFigures {
     std::uint32_t buffer_samples = 0;
     // SDL's name of the audio driver ("pulseaudio", "alsa", "dummy", ...).
     std::string driver;
-    // Times the device was closed during a long rest and opened again for the next sound.
+    // Times the device was closed during a long rest, and opened again for the next sound.
+    std::uint64_t closes = 0;
     std::uint64_t reopens = 0;
 };
 
@@ -80,6 +81,7 @@ class AudioOutput {
     SampleRing m_ring;
     PullCounters m_counters;
     AudioDeviceDemand m_demand;
+    std::atomic<std::uint64_t> m_closes = 0;
     std::atomic<std::uint64_t> m_reopens = 0;
     std::thread m_keeper;
 };

@@ -335,6 +335,7 @@ TEST(WindowSound, ALongRestClosesTheDeviceAndTheNextShotReachesItUnchanged) {
                 run_device(shots.sounds, shots.end, drift, Muting::audible, kNever, closing);
             EXPECT_EQ(run.closes, static_cast<std::uint64_t>(kShots + 1));
             EXPECT_EQ(run.reopens, static_cast<std::uint64_t>(kShots));
+            EXPECT_EQ(run.feed.device_waits, static_cast<std::uint64_t>(kShots));
             EXPECT_EQ(run.underruns, 0u);
             EXPECT_EQ(run.feed.samples_lost, 0u);
             EXPECT_EQ(run.feed.sound_samples_repeated + run.feed.sound_samples_dropped, 0u);
@@ -347,6 +348,11 @@ TEST(WindowSound, ALongRestClosesTheDeviceAndTheNextShotReachesItUnchanged) {
             const double least_late_ms = std::max(0.0, open_ms - silence_ahead_ms);
             const double most_late_ms =
                 std::max(0.0, open_ms + 2.0 * longest_step_ms - silence_ahead_ms);
+            const double said_late_ms =
+                static_cast<double>(run.feed.late_after_device_wait_samples_max) * 1000.0 /
+                SpeakerSynth::kSampleRateHz;
+            EXPECT_GE(said_late_ms, least_late_ms - 0.1);
+            EXPECT_LE(said_late_ms, most_late_ms + 0.1);
             for (std::size_t shot = 0; shot < latencies.size(); ++shot) {
                 SCOPED_TRACE(::testing::Message() << "shot " << shot);
                 // Give or take the device's uneven takes, up to 1 ms late.
