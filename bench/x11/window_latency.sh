@@ -11,7 +11,9 @@
 # cold page cache (root only; dropping the cache slows every process on the machine for a
 # moment). Without a mode, pointer and startup. BENCH_USER=NAME (as root) runs the program of
 # startup and cold-startup as that user, as a player runs it; COLD_RUNS=N sets the number of
-# cold starts (3). The window's settings and caches are kept in folders of the bench's own.
+# cold starts (3); COLD_FILES=LIST makes cold-startup evict only the files LIST names (one a
+# line) instead of the whole page cache, which every other process then reads again. The
+# window's settings and caches are kept in folders of the bench's own.
 set -euo pipefail
 bench=$(realpath "$1")
 program=$(realpath "$2")
@@ -42,7 +44,13 @@ for mode in "${modes[@]}"; do
             run pointer --moves 150 --still-ms 100
             ;;
         startup) run startup --runs 15 "${as_user[@]}" ;;
-        cold-startup) run startup --runs "${COLD_RUNS:-3}" --cold "${as_user[@]}" ;;
+        cold-startup)
+            if [ -n "${COLD_FILES:-}" ]; then
+                run startup --runs "${COLD_RUNS:-3}" --evict "$(realpath "$COLD_FILES")" "${as_user[@]}"
+            else
+                run startup --runs "${COLD_RUNS:-3}" --cold "${as_user[@]}"
+            fi
+            ;;
         *) fail "unknown mode $mode (pointer, startup or cold-startup)" ;;
     esac
 done

@@ -8,7 +8,11 @@
 //       --cold drops the page cache before each run (root only; it slows every process on the
 //       machine for a moment). The runs follow one start that is not counted, as a player's
 //       follow earlier ones (the window keeps its caches).
+//       --evict FILE instead evicts from the page cache only the files FILE names (one a line;
+//       files mapped by running processes stay, as they do with --cold), so that the other
+//       processes on the machine do not all read theirs again and compete for the disk.
 //       --as-user NAME (as root) runs the program as that user, in its home.
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -34,7 +38,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quinzelot_window_latency_bench pointer|startup [--moves N] [--still-ms MS] "
-    "[--runs N] [--cold] [--as-user NAME] [--log FILE] -- PROGRAM [ARGUMENT]...";
+    "[--runs N] [--cold | --evict FILE] [--as-user NAME] [--log FILE] -- PROGRAM [ARGUMENT]...";
 
 struct Options {
     std::string mode;
@@ -43,6 +47,7 @@ struct Options {
     int runs = 10;
     bool cold = false;
     std::optional<RunAs> user;
+    std::string evict_list;
     std::string log_path;
     std::vector<std::string> command;
 };
@@ -69,6 +74,10 @@ std::optional<Options> parse(const std::vector<std::string_view>& arguments, std
         const std::string_view value = arguments[++at];
         if (name == "--log") {
             options.log_path = value;
+            continue;
+        }
+        if (name == "--evict") {
+            options.evict_list = value;
             continue;
         }
         if (name == "--as-user") {
@@ -347,6 +356,23 @@ bool drop_page_cache() {
     return static_cast<bool>(control);
 }
 
+// Evicts the pages of each file `list` names that no process has mapped; false where the list
+// cannot be read.
+bool evict_files(const std::string& list) {
+    std::ifstream in(list);
+    if (!in) {
+        return false;
+    }
+    for (std::string file; std::getline(in, file);) {
+        const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0) {
+            posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+            close(descriptor);
+        }
+    }
+    return true;
+}
+
 // One start, timed to its window's map and to the prompt's pixels; false with `error` set.
 bool time_start(const Options& options, XClient& x, double& mapped_ms, double& prompt_ms,
                 std::string& error) {
@@ -379,6 +405,11 @@ int measure_startup(const Options& options, XClient& x, bool real_time) {
                          "(/proc/sys/vm/drop_caches needs root)\n";
             return 1;
         }
+        if (run >= 0 && !options.evict_list.empty() && !evict_files(options.evict_list)) {
+            std::cerr << "quinzelot_window_latency_bench: cannot read " << options.evict_list
+                      << "\n";
+            return 1;
+        }
         double mapped = 0;
         double prompt = 0;
         std::string error;
@@ -392,7 +423,10 @@ int measure_startup(const Options& options, XClient& x, bool real_time) {
         }
     }
     std::printf("Start-up in the window, %s, %d runs%s\n", command_text(options.command).c_str(),
-                options.runs, options.cold ? ", each from a cold page cache" : "");
+                options.runs,
+                options.cold                 ? ", each from a cold page cache"
+                : options.evict_list.empty() ? ""
+                                             : ", each with the files of a list evicted");
     std::printf("  exec -> window mapped (MapNotify): %s\n",
                 describe(spread_of(mapped_ms)).c_str());
     std::printf("  exec -> prompt's pixels in X framebuffer: %s\n",
