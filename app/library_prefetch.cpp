@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,19 @@ void read_ahead(const fs::path& file) {
         static_cast<void>(readahead(descriptor, 0, static_cast<size_t>(status.st_size)));
     }
     close(descriptor);
+}
+
+// Whether the first page of `file` is in the page cache: a read that may not wait for the disk.
+bool first_page_cached(const fs::path& file) {
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    char byte = 0;
+    iovec into{&byte, 1};
+    const bool cached = preadv2(descriptor, &into, 1, 0, RWF_NOWAIT) >= 0;
+    close(descriptor);
+    return cached;
 }
 
 int add_loaded(struct dl_phdr_info* info, size_t /*size*/, void* data) {
@@ -108,6 +122,13 @@ bool remember_loaded_libraries(const fs::path& list, const std::vector<fs::path>
     return loaded != listed && write_library_list(list, loaded);
 }
 
+bool worth_reading_ahead(const std::vector<fs::path>& listed, const std::vector<fs::path>& loaded) {
+    const auto first_new = std::find_if(listed.begin(), listed.end(), [&](const fs::path& file) {
+        return std::find(loaded.begin(), loaded.end(), file) == loaded.end();
+    });
+    return first_new != listed.end() && !first_page_cached(*first_new);
+}
+
 ReadAhead::ReadAhead(std::vector<fs::path> files) : m_files(std::move(files)) {
     const std::size_t threads = std::min<std::size_t>(kReadAheadThreads, m_files.size());
     for (std::size_t thread = 0; thread < threads; ++thread) {
@@ -133,7 +154,9 @@ Checked<void*> module_symbol_read_ahead(const std::string& file_name, const char
         return module_symbol(file_name, symbol);
     }
     const std::vector<fs::path> listed = read_library_list(*list);
-    std::optional<ReadAhead> reading(std::in_place, listed);
+    std::optional<ReadAhead> reading(std::in_place, worth_reading_ahead(listed, loaded_libraries())
+                                                        ? listed
+                                                        : std::vector<fs::path>{});
     Checked<void*> entry = module_symbol(file_name, symbol);
     reading.reset();
     if (entry.ok()) {

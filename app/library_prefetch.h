@@ -43,6 +43,12 @@ std::vector<std::filesystem::path> loaded_libraries();
 bool remember_loaded_libraries(const std::filesystem::path& list,
                                const std::vector<std::filesystem::path>& listed);
 
+// Whether reading `listed` ahead can save a start anything: the first listed file that is not
+// among the `loaded` ones (the module itself) is not in the page cache. A start with its files
+// cached would only pay for the threads.
+bool worth_reading_ahead(const std::vector<std::filesystem::path>& listed,
+                         const std::vector<std::filesystem::path>& loaded);
+
 // Reads `files` into the page cache on threads of its own, several at a time, in their order;
 // what is not a regular file that can be opened is skipped. The threads only ask the kernel for
 // the reads, which go on without them; the destructor waits for the threads.
@@ -62,8 +68,8 @@ class ReadAhead {
 };
 
 // module_symbol(file_name, symbol) with the libraries named in `list` read ahead while the
-// module loads; once it has loaded, `list` is written anew where the libraries now loaded differ
-// from it. Without a list the module just loads.
+// module loads, where that is worth it; once it has loaded, `list` is written anew where the
+// libraries now loaded differ from it. Without a list the module just loads.
 Checked<void*> module_symbol_read_ahead(const std::string& file_name, const char* symbol,
                                         const std::optional<std::filesystem::path>& list);
 

@@ -97,6 +97,28 @@ TEST(LoadedLibraries, RememberedOnlyWhereTheyDifferFromTheList) {
     EXPECT_EQ(read_library_list(list), loaded_libraries());
 }
 
+TEST(ReadAhead, WorthItOnlyWhereTheFirstFileNotLoadedIsNotCached) {
+    const testing::TempDir dir;
+    const fs::path written = dir.path() / "just-written.so";
+    write_text(written, "a file just written is in the page cache");
+    const fs::path loaded = dir.path() / "loaded.so";
+    const fs::path missing = dir.path() / "missing.so";
+    struct Case {
+        const char* what;
+        std::vector<fs::path> listed;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"the first new file cached", {loaded, written, missing}, false},
+        {"the first new file missing", {loaded, missing, written}, true},
+        {"nothing new", {loaded}, false},
+        {"an empty list", {}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(worth_reading_ahead(c.listed, {loaded}), c.expected) << c.what;
+    }
+}
+
 TEST(ReadAhead, SkipsWhatIsNotAFileItCanRead) {
     const testing::TempDir dir;
     const fs::path file = dir.path() / "library.so";
