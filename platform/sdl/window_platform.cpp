@@ -21,7 +21,6 @@ constexpr auto kSleepThresholdStill = std::chrono::milliseconds(8);
 // What the game needs of machine time to answer input within the frame that takes it: a few
 // passes of its loop.
 constexpr auto kFrameAnswer = std::chrono::milliseconds(1);
-constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
 // The sound is rendered and pushed at most this often: a game that polls every few microseconds
 // would otherwise render a sample or less a step, at a cost per push far beyond the sample's.
 constexpr MachineTime kFeedStepClocks = kTimerHz / 4000;
@@ -71,10 +70,10 @@ void WindowPlatform::advance(MachineTime now) {
 
 MachineClock::Clock::duration WindowPlatform::sleep_threshold(
     MachineTime now, MachineClock::Clock::time_point wall) const {
-    if (m_sounding) {
+    if (m_activity.sounding()) {
         return kSleepThresholdActive;
     }
-    if (now >= m_active_until) {
+    if (m_activity.still_at(now)) {
         return kSleepThresholdStill;
     }
     const auto to_frame_end =
@@ -155,7 +154,7 @@ void WindowPlatform::answer_in_coming_frame(MachineTime now) {
 }
 
 void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {
-    m_sounding = true;
+    m_activity.speaker_note();
     if (m_audio) {
         m_audio->note(at, divisor);
     }
@@ -165,8 +164,7 @@ void WindowPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::ui
 }
 
 void WindowPlatform::speaker_off(MachineTime at) {
-    m_sounding = false;
-    m_active_until = std::max(m_active_until, at + kStillAfterClocks);
+    m_activity.speaker_off(at);
     if (m_audio) {
         m_audio->off(at);
     }
@@ -176,7 +174,7 @@ void WindowPlatform::speaker_off(MachineTime at) {
 }
 
 void WindowPlatform::bell(MachineTime at) {
-    m_active_until = std::max(m_active_until, at + SoundMixer::kBellClocks + kStillAfterClocks);
+    m_activity.bell(at);
     if (m_audio) {
         m_audio->bell(at);
     }
@@ -251,7 +249,7 @@ void WindowPlatform::observe_display(MachineTime now) {
     m_answer_shown_at.reset();
     m_last_frame_shown_at = shown_at;
     if (m_composer.frame_changed()) {
-        m_active_until = now + kStillAfterClocks;
+        m_activity.frame_changed(now);
         m_frames.publish(m_composer.frame(), m_composer.changed_rows());
         if (m_capture != nullptr) {
             m_capture->frame(m_composer.frame(), shown_at);

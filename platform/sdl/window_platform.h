@@ -4,6 +4,7 @@
 
 #include "platform/host/clip_capture.h"
 #include "platform/host/frame_composer.h"
+#include "platform/host/game_activity.h"
 #include "platform/host/machine_clock.h"
 #include "platform/sdl/audio_feed.h"
 #include "platform/sdl/audio_output.h"
@@ -76,9 +77,8 @@ class WindowPlatform final : public Platform {
     ClipCapture* m_capture = nullptr;
     MachineTime m_next_feed = 0;
     MachineTime m_next_clock_check = 0;
-    // Until when the game counts as active (see keep_to_wall_clock): a frame showed a change or
-    // the loudspeaker changed shortly before.
-    MachineTime m_active_until = 0;
+    // Whether the game counts as still (see keep_to_wall_clock).
+    GameActivity m_activity;
     // The wall time by which the window wants the frame of its coming present, and the machine
     // time at which that frame ends; the machine time is never again once input was answered.
     MachineClock::Clock::time_point m_present_frame_due{};
@@ -89,7 +89,6 @@ class WindowPlatform final : public Platform {
     // the present of the frame before it, in that frame's place.
     MachineTime m_last_frame_shown_at = 0;
     std::optional<MachineTime> m_answer_shown_at;
-    bool m_sounding = false;
 };
 
 }  // namespace quinzelot

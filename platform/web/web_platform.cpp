@@ -17,10 +17,9 @@ using namespace std::chrono_literals;
 
 // How far machine time may run ahead of the page's clock before the program is suspended: the
 // window's margins (platform/sdl/README.md), 1 ms while the game draws (its frames change) or
-// sounds, 8 ms once both have been still for 50 ms of machine time.
+// sounds, 8 ms once it is still (GameActivity).
 constexpr auto kMarginActive = 1ms;
 constexpr auto kMarginStill = 8ms;
-constexpr MachineTime kStillAfterClocks = kTimerHz / 20;
 // The page's clock is read at most this often of machine time: a tenth of the margin, so that
 // machine time runs little beyond it. Every reading is a call out to the page's script, which
 // a game polling for a key makes about ten thousand times a second at the finer step.
@@ -120,7 +119,7 @@ void WebPlatform::keep_to_page_clock(MachineTime now) {
 }
 
 bool WebPlatform::is_still(MachineTime now) const {
-    return !m_sounding && now >= m_active_until;
+    return m_activity.still_at(now);
 }
 
 MachineClock::Clock::duration WebPlatform::margin_at(MachineTime now) const {
@@ -173,18 +172,17 @@ std::optional<InputEvent> WebPlatform::poll_input(MachineTime /*now*/) {
 }
 
 void WebPlatform::speaker_note(MachineTime at, std::uint16_t divisor, std::uint16_t /*ticks*/) {
-    m_sounding = true;
+    m_activity.speaker_note();
     m_mixer.note(at, divisor);
 }
 
 void WebPlatform::speaker_off(MachineTime at) {
-    m_sounding = false;
-    m_active_until = std::max(m_active_until, at + kStillAfterClocks);
+    m_activity.speaker_off(at);
     m_mixer.off(at);
 }
 
 void WebPlatform::bell(MachineTime at) {
-    m_active_until = std::max(m_active_until, at + SoundMixer::kBellClocks + kStillAfterClocks);
+    m_activity.bell(at);
     m_mixer.bell(at);
 }
 
@@ -204,7 +202,7 @@ void WebPlatform::observe_display(MachineTime now) {
     if (m_composer.frame_changed()) {
         // The game counts as drawing only when what it draws shows: the gun drawn and erased in
         // the same place at every idle pass leaves the frames as they were.
-        m_active_until = now + kStillAfterClocks;
+        m_activity.frame_changed(now);
     }
     if (m_composer.frame_changed() || blink_changed(now)) {
         show_frame(now);

@@ -6,6 +6,7 @@
 
 #include "platform/host/frame_composer.h"
 #include "platform/host/frame_image.h"
+#include "platform/host/game_activity.h"
 #include "platform/host/machine_clock.h"
 #include "platform/host/sound_mixer.h"
 #include "platform/seam/platform.h"
@@ -57,14 +58,12 @@ class WebPlatform final : public Platform {
     const Display* m_display = nullptr;
     Clock::time_point m_last_suspend;
     MachineTime m_next_clock_check = 0;
-    // Until when the game counts as active: a composed frame changed or the loudspeaker
-    // changed shortly before.
-    MachineTime m_active_until = 0;
+    // Whether the game counts as still, for its margin.
+    GameActivity m_activity;
     // The pixel screen's count of writes when the last frame ended, and the frame before it.
     std::uint64_t m_pixel_writes_at_frame_end = 0;
     std::uint64_t m_pixel_writes_at_frame_end_before = 0;
     BlinkPhase m_shown_blink_phase = BlinkPhase::visible;
-    bool m_sounding = false;
     // The picture the page shows, and the next one.
     FrameImage m_shown;
     FrameImage m_rendered;
