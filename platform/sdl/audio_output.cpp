@@ -1,6 +1,7 @@
 #include "platform/sdl/audio_output.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstdio>
@@ -100,6 +101,8 @@ void AudioOutput::stop() {
 }
 
 void AudioOutput::keep_device() {
+    // Named, so that the process's threads can be told apart when measured.
+    pthread_setname_np(pthread_self(), "audio keeper");
     for (;;) {
         switch (m_demand.wait_for_action()) {
             case AudioDeviceDemand::Action::close:
