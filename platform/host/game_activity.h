@@ -25,7 +25,9 @@ class GameActivity {
         m_active_until = std::max(m_active_until, at + SoundMixer::kBellClocks + kStillAfterClocks);
     }
     // A frame that ended at `now` differs from the one before.
-    void frame_changed(MachineTime now) { m_active_until = now + kStillAfterClocks; }
+    void frame_changed(MachineTime now) {
+        m_active_until = std::max(m_active_until, now + kStillAfterClocks);
+    }
 
     bool sounding() const { return m_sounding; }
     bool still_at(MachineTime now) const { return !m_sounding && now >= m_active_until; }

@@ -27,6 +27,12 @@ TEST(GameActivity, AGameIsStillFiftyMillisecondsAfterItsLastChangeAndNeverWhileI
          },
          kT + kAfter},
         {"the bell", [](GameActivity& a) { a.bell(kT); }, kT + SoundMixer::kBellClocks + kAfter},
+        {"a frame change while the bell sounds",
+         [](GameActivity& a) {
+             a.bell(kT);
+             a.frame_changed(kT + 1000);
+         },
+         kT + SoundMixer::kBellClocks + kAfter},
         {"the loudspeaker off after a later frame change",
          [](GameActivity& a) {
              a.frame_changed(kT + 1000);
