@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 // than a moment.
 constexpr std::size_t kMaxListBytes = 256 * 1024;
 constexpr std::size_t kMaxListedFiles = 1024;
+// Past any library's size (the largest, a graphics driver, is some 40 MB): a list naming a huge
+// file reads no more of it than this.
+constexpr off_t kMaxReadAheadBytes = 64 * 1024 * 1024;
 // Enough reads at once to keep the disk busy while each thread waits for a file's first block.
 constexpr int kReadAheadThreads = 4;
 
@@ -34,7 +37,8 @@ void read_ahead(const fs::path& file) {
     }
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
-        static_cast<void>(readahead(descriptor, 0, static_cast<size_t>(status.st_size)));
+        static_cast<void>(readahead(
+            descriptor, 0, static_cast<size_t>(std::min(status.st_size, kMaxReadAheadBytes))));
     }
     close(descriptor);
 }
