@@ -135,8 +135,12 @@ bool worth_reading_ahead(const std::vector<fs::path>& listed, const std::vector<
 
 ReadAhead::ReadAhead(std::vector<fs::path> files) : m_files(std::move(files)) {
     const std::size_t threads = std::min<std::size_t>(kReadAheadThreads, m_files.size());
-    for (std::size_t thread = 0; thread < threads; ++thread) {
-        m_threads.emplace_back([this] { read_files(); });
+    // Where no more threads can be made (a limit on processes), those started read it all.
+    try {
+        for (std::size_t thread = 0; thread < threads; ++thread) {
+            m_threads.emplace_back([this] { read_files(); });
+        }
+    } catch (const std::system_error&) {
     }
 }
 

@@ -51,7 +51,8 @@ bool worth_reading_ahead(const std::vector<std::filesystem::path>& listed,
 
 // Reads `files` into the page cache on threads of its own, several at a time, in their order;
 // what is not a regular file that can be opened is skipped. The threads only ask the kernel for
-// the reads, which go on without them; the destructor waits for the threads.
+// the reads, which go on without them; the destructor waits for the threads. Where no thread can
+// be made, nothing is read ahead.
 class ReadAhead {
   public:
     explicit ReadAhead(std::vector<std::filesystem::path> files);
