@@ -44,7 +44,12 @@ void read_ahead(const fs::path& file) {
 }
 
 // Whether the first page of `file` is in the page cache: a read that may not wait for the disk.
+// A system without such reads (the browser build's) reads nothing ahead.
 bool first_page_cached(const fs::path& file) {
+#ifndef RWF_NOWAIT
+    static_cast<void>(file);
+    return true;
+#else
     const int descriptor = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
@@ -54,6 +59,7 @@ bool first_page_cached(const fs::path& file) {
     const bool cached = preadv2(descriptor, &into, 1, 0, RWF_NOWAIT) >= 0;
     close(descriptor);
     return cached;
+#endif
 }
 
 int add_loaded(struct dl_phdr_info* info, size_t /*size*/, void* data) {
