@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/loadable_module.h"
+#include "platform/host/whole_file.h"
 
 namespace quinzelot {
 namespace {
@@ -97,28 +98,15 @@ std::vector<fs::path> read_library_list(const fs::path& list) {
 }
 
 bool write_library_list(const fs::path& list, const std::vector<fs::path>& libraries) {
+    std::string lines;
+    for (const fs::path& library : libraries) {
+        if (library.string().find('\n') == std::string::npos) {
+            lines += library.string() + '\n';
+        }
+    }
     std::error_code error;
     fs::create_directories(list.parent_path(), error);
-    const fs::path written = list.string() + "." + std::to_string(getpid());
-    {
-        std::ofstream out(written, std::ios::trunc);
-        for (const fs::path& library : libraries) {
-            if (library.string().find('\n') == std::string::npos) {
-                out << library.string() << '\n';
-            }
-        }
-        out.flush();
-        if (!out) {
-            fs::remove(written, error);
-            return false;
-        }
-    }
-    fs::rename(written, list, error);
-    if (error) {
-        fs::remove(written, error);
-        return false;
-    }
-    return true;
+    return !write_whole_file(list.string(), lines).has_value();
 }
 
 std::vector<fs::path> loaded_libraries() {
