@@ -74,11 +74,7 @@ int add_loaded(struct dl_phdr_info* info, size_t /*size*/, void* data) {
 }  // namespace
 
 std::optional<fs::path> window_library_list(const EnvironmentLookup& environment) {
-    const std::optional<fs::path> cache = cache_home(environment);
-    if (!cache) {
-        return std::nullopt;
-    }
-    return *cache / "quinzelot" / "window-libraries";
+    return program_cache_file("window-libraries", environment);
 }
 
 std::vector<fs::path> read_library_list(const fs::path& list) {

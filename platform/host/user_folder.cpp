@@ -79,6 +79,15 @@ std::optional<std::filesystem::path> cache_home(const EnvironmentLookup& environ
     return xdg_base(environment, "XDG_CACHE_HOME", ".cache");
 }
 
+std::optional<std::filesystem::path> program_cache_file(std::string_view name,
+                                                        const EnvironmentLookup& environment) {
+    const std::optional<std::filesystem::path> cache = cache_home(environment);
+    if (!cache) {
+        return std::nullopt;
+    }
+    return *cache / "quinzelot" / name;
+}
+
 std::filesystem::path user_folder(std::string_view xdg_name, std::string_view fallback_name,
                                   const EnvironmentLookup& environment) {
     const std::optional<std::string> home = environment("HOME");

@@ -23,6 +23,10 @@ std::optional<std::filesystem::path> config_home(
 // is known.
 std::optional<std::filesystem::path> cache_home(
     const EnvironmentLookup& environment = process_environment);
+// The program's own cached file `name`: in the folder "quinzelot" of cache_home(); nullopt where
+// that is not known.
+std::optional<std::filesystem::path> program_cache_file(
+    std::string_view name, const EnvironmentLookup& environment = process_environment);
 
 // The user's folder for one kind of file, by its XDG name (XDG_PICTURES_DIR, XDG_VIDEOS_DIR):
 // the variable of that name in the environment, else its line in user-dirs.dirs (in

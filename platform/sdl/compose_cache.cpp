@@ -22,11 +22,7 @@ std::optional<std::filesystem::path> compose_cache_folder(const EnvironmentLooku
             return std::nullopt;
         }
     }
-    const std::optional<std::filesystem::path> cache = cache_home(environment);
-    if (!cache) {
-        return std::nullopt;
-    }
-    return *cache / "quinzelot" / "compose";
+    return program_cache_file("compose", environment);
 }
 
 void keep_compose_cache() {
